@@ -41,9 +41,6 @@ struct PNTEDGPARAMPARAM;
 // copies of the sources.
 using e_ThicknessMode = int32_t;
 
-// What the DXF export says of the faces it could not split into triangles, after their count.
-inline constexpr const char* UNSPLIT_FACES = "faces that could not be split into triangles.";
-
 class Polys {
  public:
   Elements& elems;                  // the owner store; not owned, shared by copies

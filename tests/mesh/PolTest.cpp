@@ -608,6 +608,14 @@ Cover CoverOf(Pol& p, const Vec3<double>& n) {
   return c;
 }
 
+// A listing's loops as one polygon, its holes bridged (AllocPol's answer in bridged), covered.
+Cover CoverOfLoops(Laid& in, int& bridged) {
+  Pol p;
+  p.pnts = &in.s;
+  bridged = p.AllocPol(in.loops, 1e-10);
+  return CoverOf(p, in.n);
+}
+
 }  // namespace
 
 // Loops that meet at a corner or along an edge (a hole all round along the outline's edges, too),
@@ -661,10 +669,9 @@ TEST(Pol, HoleThresholdsFollowTheFacesSize) {
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : row.planes)
       ForEachLaid(row.name, *pl, [&](Laid& in) {
-        Pol p;
-        p.pnts = &in.s;
-        EXPECT_EQ(p.AllocPol(in.loops, 1e-10), 0);
-        const Cover got = CoverOf(p, in.n);
+        int bridged = 0;
+        const Cover got = CoverOfLoops(in, bridged);
+        EXPECT_EQ(bridged, 0);
         EXPECT_TRUE(got.whole);
         EXPECT_EQ(got.flipped, 0);
         EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
@@ -674,8 +681,9 @@ TEST(Pol, HoleThresholdsFollowTheFacesSize) {
 
 // Holes that are no holes of the outline: a hole inside a hole, also one drawn along its edges,
 // takes nothing more away; a hole that crosses the outline (inside its box, or by 1e-6 of its
-// size), another hole or itself, lies outside, or is the outline itself, is refused, the polygon staying the outline whole; a loop that crosses itself has no
-// cover and gets no triangles. The same answer from every listing, in three planes.
+// size), another hole or itself, lies outside, or is the outline itself, is refused, the polygon
+// staying the outline whole; a loop that crosses itself has no cover and gets no triangles. The
+// same answer from every listing, in three planes.
 TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
   const struct {
     const char* name;
@@ -694,10 +702,9 @@ TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
   for (const auto& row : rows)
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
       ForEachLaid(row.name, *pl, [&](Laid& in) {
-        Pol p;
-        p.pnts = &in.s;
-        EXPECT_EQ(p.AllocPol(in.loops, 1e-10), row.bridged);
-        const Cover got = CoverOf(p, in.n);
+        int bridged = 0;
+        const Cover got = CoverOfLoops(in, bridged);
+        EXPECT_EQ(bridged, row.bridged);
         EXPECT_EQ(got.whole, row.whole);
         EXPECT_EQ(got.flipped, 0);
         EXPECT_EQ(got.count == 0, !row.whole);
@@ -723,10 +730,9 @@ TEST(Pol, MapIslandsKeepEveryLake) {
       SCOPED_TRACE(std::to_string(row.corners) + " corners, " + std::to_string(m.loops.size() - 1) + " lakes, start " +
                    std::to_string(start) + (reversed ? ", reversed" : ""));
       Laid in(m.loops, start, reversed, {"map place", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-      Pol p;
-      p.pnts = &in.s;
-      EXPECT_EQ(p.AllocPol(in.loops, 1e-10), 0);
-      const Cover got = CoverOf(p, in.n);
+      int bridged = 0;
+      const Cover got = CoverOfLoops(in, bridged);
+      EXPECT_EQ(bridged, 0);
       EXPECT_TRUE(got.whole);
       EXPECT_EQ(got.flipped, 0);
       EXPECT_NEAR(got.area, m.local, 1e-9 * m.local);

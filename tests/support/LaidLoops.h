@@ -57,6 +57,11 @@ inline std::vector<const polyfix::Plane*> FacePlanes() {
 }
 
 // One listing of a face case, named as the tables trace it.
+// A listing's name in a failure's trace.
+inline std::string ListingName(const std::string& name, const polyfix::Plane& pl, int start, bool reversed) {
+  return name + ", " + pl.name + (reversed ? ", reversed" : "") + ", start " + std::to_string(start);
+}
+
 struct FaceListing {
   const FaceCase* fc;
   const polyfix::Plane* plane;
@@ -72,9 +77,7 @@ inline std::vector<FaceListing> EveryFaceListing() {
     for (const polyfix::Plane* pl : FacePlanes())
       for (bool reversed : {false, true})
         for (int start = 0; start < int(Touching().at(fc.name)[0].size()); ++start)
-          out.push_back({&fc, pl, start, reversed,
-                         std::string(fc.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
-                             std::to_string(start)});
+          out.push_back({&fc, pl, start, reversed, ListingName(fc.name, *pl, start, reversed)});
   return out;
 }
 
@@ -106,8 +109,7 @@ void ForEachLaid(const std::string& name, const polyfix::Plane& pl, F f) {
   const polyfix::Loops& c = Touching().at(name);
   for (bool reversed : {false, true})
     for (int start = 0; start < int(c[0].size()); ++start) {
-      SCOPED_TRACE(name + ", " + pl.name + (reversed ? ", reversed" : "") + ", start " +
-                   std::to_string(start));
+      SCOPED_TRACE(ListingName(name, pl, start, reversed));
       Laid in(c, start, reversed, pl);
       f(in);
     }

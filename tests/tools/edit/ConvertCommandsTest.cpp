@@ -314,48 +314,45 @@ TEST_F(ConvertCommands, ConnectCurvesJoinsOpenEndsAndCountsTheLines) {
 
 // "Make Triple" splits faces whose loops meet at a corner or along an edge, pass one place twice,
 // run a bridge out and back or a spike (the touching cases as keyhole faces) into triangles that
-// cover them exactly, none turned over; a face that has no cover by triangles stays as it was. Every start corner, both ways round, in the x-y plane, a tilted plane
-// and at (300 km E, 6,250 km N), flat and tilted.
+// cover them exactly, none turned over; a face that has no cover by triangles stays as it was.
+// Every start corner, both ways round, in the x-y plane, a tilted plane and at (300 km E,
+// 6,250 km N), flat and tilted.
 TEST_F(ConvertCommands, MakeTripleSplitsFacesWhoseLoopsMeet) {
   int layer = 0;
-  for (const laidloops::FaceCase& fc : laidloops::FaceCases())
-    for (const polyfix::Plane* pl : laidloops::FacePlanes()) {
-      const polyfix::Loops& c = laidloops::Touching().at(fc.name);
-      for (bool reversed : {false, true})
-        for (int start = 0; start < int(c[0].size()); ++start) {
-          SCOPED_TRACE(std::string(fc.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
-                       std::to_string(start));
-          ++layer;
-          host.SetLayers(layer, {layer});
-          host.messages.clear();
-          const laidloops::Keyhole k = laidloops::MakeKeyhole(c, start, reversed, *pl);
-          std::vector<st_GCoreVertex*> pts, ids;
-          for (const Vec3<double>& p : k.points) pts.push_back(host.AddPoint(p.x, p.y, p.z));
-          for (int i : k.loop) ids.push_back(pts[size_t(i)]);
-          host.SelectPolygon(host.AddPolygon(HS_FACE, ids), true);
-          EXPECT_EQ(Run("MakeTriple"), 0);
-          const std::vector<const memhost::Polygon*> live = host.LivePolygons(layer - 1);
-          if (fc.area < 0) {
-            EXPECT_TRUE(host.messages.empty());
-            ASSERT_EQ(live.size(), 1u);
-            EXPECT_EQ(live[0]->points.size(), k.loop.size());
-            continue;
-          }
-          EXPECT_TRUE(host.messages.empty());
-          double area = 0;
-          int flipped = 0;
-          for (const memhost::Polygon* p : live) {
-            const Loop l = Corners(*p);
-            ASSERT_EQ(l.size(), 3u);
-            const Vec3<double> a(l[0][0], l[0][1], l[0][2]), b(l[1][0], l[1][1], l[1][2]), d(l[2][0], l[2][1], l[2][2]);
-            const double w = Vec3<double>::CrossRight(b - a, d - a).Dot(k.n) / 2;
-            flipped += w <= 0;
-            area += w;
-          }
-          EXPECT_EQ(flipped, 0);
-          EXPECT_NEAR(area, fc.area * k.scale, 1e-9 * fc.area * k.scale);
-        }
+  for (const laidloops::FaceListing& l : laidloops::EveryFaceListing()) {
+    SCOPED_TRACE(l.name);
+    ++layer;
+    host.SetLayers(layer, {layer});
+    host.messages.clear();
+    const laidloops::Keyhole k =
+        laidloops::MakeKeyhole(laidloops::Touching().at(l.fc->name), l.start, l.reversed, *l.plane);
+    std::vector<st_GCoreVertex*> pts, ids;
+    for (const Vec3<double>& p : k.points) pts.push_back(host.AddPoint(p.x, p.y, p.z));
+    for (int i : k.loop) ids.push_back(pts[size_t(i)]);
+    host.SelectPolygon(host.AddPolygon(HS_FACE, ids), true);
+    EXPECT_EQ(Run("MakeTriple"), 0);
+    const std::vector<const memhost::Polygon*> live = host.LivePolygons(layer - 1);
+    if (l.fc->area < 0) {
+      EXPECT_TRUE(host.messages.empty());
+      ASSERT_EQ(live.size(), 1u);
+      EXPECT_EQ(live[0]->points.size(), k.loop.size());
+      continue;
     }
+    EXPECT_TRUE(host.messages.empty());
+    double area = 0;
+    int flipped = 0;
+    for (const memhost::Polygon* p : live) {
+      const Loop t = Corners(*p);
+      ASSERT_EQ(t.size(), 3u);
+      const Vec3<double> a(t[0][0], t[0][1], t[0][2]), b(t[1][0], t[1][1], t[1][2]),
+          d(t[2][0], t[2][1], t[2][2]);
+      const double w = Vec3<double>::CrossRight(b - a, d - a).Dot(k.n) / 2;
+      flipped += w <= 0;
+      area += w;
+    }
+    EXPECT_EQ(flipped, 0);
+    EXPECT_NEAR(area, l.fc->area * k.scale, 1e-9 * l.fc->area * k.scale);
+  }
 }
 
 TEST_F(ConvertCommands, RefusedCasesChangeNothing) {
