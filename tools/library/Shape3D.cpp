@@ -301,7 +301,7 @@ bool Shape3D::ReadV1(BFile& file) {
   DynamicArray<int> ids;
   for (int k = 0; k < P; ++k) {
     int sketch, m;
-    if (!in.Label("sketch color", sketch)) return failPolys();
+    if (!in.Label("sketch color", sketch) || !IsSketch(sketch)) return failPolys();
     if (!in.Label("polpnt count", m) || m < 1) return failPolys();
     ids.count = 0;
     for (int j = 0; j < m; ++j) {

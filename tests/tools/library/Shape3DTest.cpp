@@ -380,6 +380,9 @@ TEST_F(Shape3DFile, HostileFilesAreRefused) {
       "shape library 3D version 1\norigin dim 1 1 1\nsketch color 0\nsegcount 0\npol count 1\npnt count 3\n"
       "0 0 0\n1 0 0\n0 1 0\nsketch color 0\npolpnt count 3\n0\n1\n2\nsurf count 1\n1\nA\n1 1 1\n";
   bad.push_back({"version 1 surface number S", v1 + "1\n"});
+  std::string v1Sketch = v1 + "0\n";
+  v1Sketch.replace(v1Sketch.find("sketch color 0\npolpnt"), 14, "sketch color 13");
+  bad.push_back({"version 1 polygon sketch colour 13", v1Sketch});
   bad.push_back({"version 1 segment without points",
                  "shape library 3D version 1\norigin dim 1 1 1\nsketch color 0\nsegcount 1\nsegpntcount 0\n"});
   bad.push_back({"version 1 negative segment count",
