@@ -199,6 +199,8 @@ class Polys {
   // cover it; true when they did. TriplePolygonUV leaves a polygon of more than three points that
   // has no cover by triangles (Pol::CalcTriple) as it was.
   bool TriplePolygonUV(int pol, double);
+  // What a report says of the polygons TriplePolygonUV left whole, after their count.
+  static constexpr const char* UNSPLIT_FACES = "faces that could not be split into triangles.";
   bool _ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double, int mode);
   // False when some polygon's holes could not be joined into it (Pol::AddPolHoles): that polygon
   // is kept whole, covering them.

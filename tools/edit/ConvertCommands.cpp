@@ -1,5 +1,7 @@
 #include "tools/edit/ConvertCommands.h"
 
+#include <cstdio>
+
 #include "cells/Tag.h"
 #include "document/GObj.h"
 #include "document/SceneHolders.h"
@@ -123,7 +125,8 @@ int Activate_w_MakeQuad(int version, HostGlobalFunc global, void* local, void*) 
 }
 
 int Activate_w_MakeTriple(int version, HostGlobalFunc global, void* local, void*) {
-  return RunCommand(version, global, local, 0, [](CommandEdit& edit) {
+  int whole = 0;
+  const int result = RunCommand(version, global, local, 0, [&whole](CommandEdit& edit) {
     GObj obj(edit.store);
     Polys& polys = obj.polys;
     polys.AddFromElem(true, true, true, false);
@@ -134,11 +137,18 @@ int Activate_w_MakeTriple(int version, HostGlobalFunc global, void* local, void*
       CleanPolygon(polys, i);
       // A repair that changed the polygon emptied the table; the splits keep it in step.
       if (!polys.topoPol.IsAlloc()) polys.topoPol.AllocPntPolI();
-      // A face that could not be split is written back as it was.
-      polys.TriplePolygonUV(i, kCommandTol);
+      // A face that could not be split is written back as it was, and counted.
+      if (!polys.TriplePolygonUV(i, kCommandTol) && polys.pols.items[i] && polys.pols.items[i]->points.count > 3)
+        ++whole;
     }
     WritePolys(edit.store, polys);
   });
+  if (whole > 0) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%d %s", whole, Polys::UNSPLIT_FACES);
+    sys.ObjDefer()->MessageWarning("Make Triple left faces whole!", line);
+  }
+  return result;
 }
 
 int Activate_w_MakeConvex(int version, HostGlobalFunc global, void* local, void*) {

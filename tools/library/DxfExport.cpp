@@ -266,7 +266,7 @@ bool ExportDxf(const char* path, st_LWModCommand& cmd) {
     long long count;
     const char* what;
   } causes[] = {{leftOut.values, "entities with values not finite or too large."},
-                {leftOut.faces, UNSPLIT_FACES},
+                {leftOut.faces, Polys::UNSPLIT_FACES},
                 {leftOut.curves, "curves whose tags could not be read."},
                 {leftOut.patchesAndCurves, "patches and spline curves of the host, which the export does not write."}};
   for (const auto& c : causes) {

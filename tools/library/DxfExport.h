@@ -12,8 +12,6 @@ class GObj;
 inline constexpr const char* DXF_EXPORT_FAILED = "DXF export failed!";
 inline constexpr const char* DXF_EXPORT_TITLE = "DXF Export";
 inline constexpr const char* DXF_EXPORT_LEFT_OUT = "DXF export left entities out!";
-// What the left-out report says of the faces it could not split into triangles, after their count.
-inline constexpr const char* UNSPLIT_FACES = "faces that could not be split into triangles.";
 // The import's bound, so that every drawing written reads back: an entity with a value past it, or
 // not finite, is left out.
 inline constexpr double kDxfExportValueMax = BUILD_MAX_COORD;

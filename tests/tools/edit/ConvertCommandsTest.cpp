@@ -314,7 +314,8 @@ TEST_F(ConvertCommands, ConnectCurvesJoinsOpenEndsAndCountsTheLines) {
 
 // "Make Triple" splits faces whose loops meet at a corner or along an edge, pass one place twice,
 // run a bridge out and back or a spike (the touching cases as keyhole faces) into triangles that
-// cover them exactly, none turned over; a face that has no cover by triangles stays as it was.
+// cover them exactly, none turned over; a face that has no cover by triangles stays as it was, and
+// the warning counts it.
 // Every start corner, both ways round, in the x-y plane, a tilted plane and at (300 km E,
 // 6,250 km N), flat and tilted.
 TEST_F(ConvertCommands, MakeTripleSplitsFacesWhoseLoopsMeet) {
@@ -333,7 +334,9 @@ TEST_F(ConvertCommands, MakeTripleSplitsFacesWhoseLoopsMeet) {
     EXPECT_EQ(Run("MakeTriple"), 0);
     const std::vector<const memhost::Polygon*> live = host.LivePolygons(layer - 1);
     if (l.fc->area < 0) {
-      EXPECT_TRUE(host.messages.empty());
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(Info(), "warning: Make Triple left faces whole!");
+      EXPECT_EQ(host.messages[0].line2.value_or(""), std::string("1 ") + Polys::UNSPLIT_FACES);
       ASSERT_EQ(live.size(), 1u);
       EXPECT_EQ(live[0]->points.size(), k.loop.size());
       continue;

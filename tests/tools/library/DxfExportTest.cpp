@@ -434,7 +434,7 @@ TEST_F(DxfExportTest, FacesWhoseLoopsMeetAreWrittenWhole) {
           EXPECT_EQ(r.faces, 0);
           ASSERT_EQ(host.messages.size(), 1u);
           EXPECT_EQ(host.messages[0].line1, std::string(DXF_EXPORT_LEFT_OUT));
-          EXPECT_EQ(host.messages[0].line2.value_or(""), std::to_string(faces) + " " + UNSPLIT_FACES);
+          EXPECT_EQ(host.messages[0].line2.value_or(""), std::to_string(faces) + " " + Polys::UNSPLIT_FACES);
           continue;
         }
         EXPECT_TRUE(host.messages.empty());
