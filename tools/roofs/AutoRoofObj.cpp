@@ -1,8 +1,12 @@
 #include "tools/roofs/AutoRoofObj.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -13,6 +17,7 @@
 #include "document/DocOpt.h"
 #include "document/Wrap.h"
 #include "geometry/curves/CGroups.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/surfaces/FSurf.h"
 #include "host/panel/PanStrItems.h"
 #include "options/GlobalOpt.h"
@@ -185,6 +190,284 @@ void MoveGroupsToWorld(CGroups& groups, CSys<double> const& at) {
   }
 }
 
+// The footprint's loops as the face shows them. A hole may run along its outline, or the outline
+// pass one place twice (a face bridged to its hole, a corner doubled): the edges two loops share
+// running opposite ways bound nothing and go, each loop is parted where it meets itself or another
+// at a point, straight corners go, and every loop starts at a corner no other loop touches. The
+// loops that enclose are outlines, the others holes; a hole that touches its outline at a point
+// only stays a hole. False, and the loops as they were, where a loop is not made of straight lines
+// or its edges do not close into loops.
+bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground, double tol) {
+  struct Loop {
+    std::vector<Vec3<double>> corners;
+    bool hole;
+  };
+  std::vector<Loop> in;
+  bool repeats = holes.curves.count > 0;
+  for (Curs* from : {&outlines, &holes})
+    for (int i = 0; i < from->curves.count; ++i) {
+      if (!from->curves.items[i]) continue;
+      Cur const& c = from->C(i);
+      if (!c.closed) return false;
+      Loop l{{}, from == &holes};
+      for (int j = 0; j < c.segs.count; ++j) {
+        BaseSegment<double> const* sg = c.segs.items[j];
+        if (!sg || sg->Count() != 2) return false;
+        l.corners.push_back(sg->StartCP());
+      }
+      in.push_back(std::move(l));
+    }
+  if (in.empty()) return false;
+  const auto at2 = [&](Vec3<double> const& p) { return Vec2<double>(ground.I.Dot(p), ground.J.Dot(p)); };
+  // Corners within the tolerance are one place; the places in order of x for the searches below.
+  std::vector<Vec2<double>> all;
+  for (Loop const& l : in)
+    for (Vec3<double> const& p : l.corners) all.push_back(at2(p));
+  std::vector<int> order(all.size()), same(all.size());
+  for (size_t k = 0; k < all.size(); ++k) order[k] = same[k] = int(k);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return all[size_t(a)].x < all[size_t(b)].x; });
+  const auto root = [&](int k) {
+    while (same[size_t(k)] != k) k = same[size_t(k)] = same[size_t(same[size_t(k)])];
+    return k;
+  };
+  for (size_t i = 0; i < order.size(); ++i)
+    for (size_t j = i + 1; j < order.size() && all[size_t(order[j])].x - all[size_t(order[i])].x <= tol; ++j)
+      if ((all[size_t(order[j])] - all[size_t(order[i])]).Length() <= tol) {
+        const int a = root(order[i]), b = root(order[j]);
+        if (a != b) same[size_t(std::max(a, b))] = std::min(a, b);
+      }
+  std::vector<int> idOf(all.size(), -1);
+  std::vector<Vec3<double>> place;
+  std::vector<Vec2<double>> flat;
+  std::vector<std::vector<int>> loops;
+  for (size_t li = 0, at = 0; li < in.size(); ++li) {
+    Loop const& l = in[li];
+    std::vector<int> ids;
+    for (size_t k = 0; k < l.corners.size(); ++k, ++at) {
+      const int r = root(int(at));
+      if (idOf[size_t(r)] < 0) {
+        idOf[size_t(r)] = int(flat.size());
+        flat.push_back(all[size_t(r)]);
+        place.push_back(l.corners[k]);
+      } else {
+        repeats = true;
+      }
+      const int id = idOf[size_t(r)];
+      if (ids.empty() || ids.back() != id) ids.push_back(id);
+    }
+    while (ids.size() > 1 && ids.front() == ids.back()) ids.pop_back();
+    // Outlines anticlockwise, holes clockwise: the face lies left of every edge.
+    double area2 = 0;
+    for (size_t k = 0; k < ids.size(); ++k) {
+      Vec2<double> const &a = flat[size_t(ids[k])], &b = flat[size_t(ids[(k + 1) % ids.size()])];
+      area2 += a.x * b.y - b.x * a.y;
+    }
+    if ((area2 > 0) == l.hole) std::reverse(ids.begin(), ids.end());
+    loops.push_back(std::move(ids));
+  }
+  if (!repeats) return false;
+  std::vector<int> byX(flat.size());
+  for (size_t k = 0; k < flat.size(); ++k) byX[k] = int(k);
+  std::sort(byX.begin(), byX.end(), [&](int a, int b) { return flat[size_t(a)].x < flat[size_t(b)].x; });
+  // Every edge parted at the places that lie on it; an edge and one running back over it go.
+  std::map<std::pair<int, int>, int> edges;
+  for (std::vector<int> const& ids : loops)
+    for (size_t k = 0; k < ids.size(); ++k) {
+      const int a = ids[k], b = ids[(k + 1) % ids.size()];
+      if (a == b) continue;
+      const Vec2<double> d = flat[size_t(b)] - flat[size_t(a)];
+      const double l2 = d.LengthSq();
+      std::vector<std::pair<double, int>> on;
+      const double lo = std::min(flat[size_t(a)].x, flat[size_t(b)].x) - tol;
+      const double hi = std::max(flat[size_t(a)].x, flat[size_t(b)].x) + tol;
+      for (auto x = std::lower_bound(byX.begin(), byX.end(), lo,
+                                     [&](int w, double v) { return flat[size_t(w)].x < v; });
+           x != byX.end() && flat[size_t(*x)].x <= hi; ++x) {
+        const size_t w = size_t(*x);
+        if (int(w) == a || int(w) == b) continue;
+        const double t = (flat[w] - flat[size_t(a)]).Dot(d) / l2;
+        if (t > 0 && t < 1 && (flat[size_t(a)] + d * t - flat[w]).Length() <= tol) on.emplace_back(t, int(w));
+      }
+      std::sort(on.begin(), on.end());
+      int from = a;
+      on.emplace_back(1.0, b);
+      for (auto const& [t, to] : on) {
+        auto back = edges.find({to, from});
+        if (back != edges.end()) {
+          if (--back->second == 0) edges.erase(back);
+        } else {
+          ++edges[{from, to}];
+        }
+        from = to;
+      }
+    }
+  // Walks along the edges left, each turning as far right as it can: a hole that touches its
+  // outline at a point is walked apart from it, and parted below.
+  std::vector<std::vector<int>> parts;
+  while (!edges.empty()) {
+    const int first = edges.begin()->first.first;
+    std::vector<int> walk{first};
+    int cur = edges.begin()->first.second;
+    if (--edges.begin()->second == 0) edges.erase(edges.begin());
+    while (cur != first) {
+      walk.push_back(cur);
+      const Vec2<double> d = flat[size_t(cur)] - flat[size_t(walk[walk.size() - 2])];
+      auto best = edges.end();
+      double bestTurn = 0;
+      for (auto e = edges.lower_bound({cur, INT_MIN}); e != edges.end() && e->first.first == cur; ++e) {
+        const Vec2<double> o = flat[size_t(e->first.second)] - flat[size_t(cur)];
+        const double turn = std::atan2(d.x * o.y - d.y * o.x, d.Dot(o));
+        if (best == edges.end() || turn < bestTurn) {
+          best = e;
+          bestTurn = turn;
+        }
+      }
+      if (best == edges.end()) return false;
+      cur = best->first.second;
+      if (--best->second == 0) edges.erase(best);
+    }
+    // Where the walk comes back to a place, the stretch since is a loop of its own.
+    std::vector<int> stack;
+    for (int v : walk) {
+      auto again = std::find(stack.begin(), stack.end(), v);
+      if (again != stack.end()) {
+        parts.emplace_back(again, stack.end());
+        stack.erase(again + 1, stack.end());
+      } else {
+        stack.push_back(v);
+      }
+    }
+    parts.push_back(stack);
+  }
+  // How many loops pass each place.
+  std::vector<int> passes(flat.size(), 0);
+  for (std::vector<int>& ids : parts) {
+    // Straight corners go.
+    for (bool again = true; again && ids.size() >= 3;) {
+      again = false;
+      for (size_t k = 0; k < ids.size() && ids.size() >= 3; ++k) {
+        Vec2<double> const &a = flat[size_t(ids[(k + ids.size() - 1) % ids.size()])], &b = flat[size_t(ids[k])],
+                           &c = flat[size_t(ids[(k + 1) % ids.size()])];
+        const Vec2<double> d = c - a;
+        const double l2 = d.LengthSq(), t = l2 > 0 ? (b - a).Dot(d) / l2 : -1;
+        if (t > 0 && t < 1 && (a + d * t - b).Length() <= tol) {
+          ids.erase(ids.begin() + long(k));
+          again = true;
+        }
+      }
+    }
+    if (ids.size() >= 3)
+      for (int v : ids) ++passes[size_t(v)];
+  }
+  // The loops run the way the first outline ran.
+  double given = 0;
+  for (size_t k = 0; !in.empty() && k < in[0].corners.size(); ++k) {
+    const Vec2<double> a = at2(in[0].corners[k]), b = at2(in[0].corners[(k + 1) % in[0].corners.size()]);
+    given += a.x * b.y - b.x * a.y;
+  }
+  outlines.Reset();
+  holes.Reset();
+  for (std::vector<int>& ids : parts) {
+    if (ids.size() < 3) continue;
+    double area2 = 0;
+    for (size_t k = 0; k < ids.size(); ++k) {
+      Vec2<double> const &a = flat[size_t(ids[k])], &b = flat[size_t(ids[(k + 1) % ids.size()])];
+      area2 += a.x * b.y - b.x * a.y;
+    }
+    if (!(std::fabs(area2) > tol * tol)) continue;
+    const bool hole = area2 < 0;
+    if ((given < 0) != (area2 < 0)) std::reverse(ids.begin(), ids.end());
+    // A start that no other loop touches: where a loop is parted matters to no test of the grouping.
+    const auto free = std::find_if(ids.begin(), ids.end(), [&](int v) { return passes[size_t(v)] == 1; });
+    if (free != ids.end()) std::rotate(ids.begin(), free, ids.end());
+    VectorArray<Vec3<double>, double> pts;
+    for (int v : ids) pts.Add(place[size_t(v)], int(ids.size()));
+    (hole ? holes : outlines).AddPolyLine(pts, true, -1, 4);
+  }
+  return true;
+}
+
+// An outline's straight runs, each one eave to the solver: the faces over the edges of one run
+// would meet in one place (the apex over a hole touching the outline there), where nothing makes
+// them one face. The runs with more than one edge, each with the edge that stands for it.
+struct RoofEaves {
+  Container<BaseSegment<double>> edges;
+  std::vector<std::vector<BaseSegment<double> const*>> runs;
+};
+
+// The loop's edges with every straight run of lines joined; false where it has none.
+bool JoinStraightRuns(RoofEaves& out, Points<double> const& pnts, Container<BaseSegment<double>> const& loop,
+                      CSys<double> const& ground, double tol) {
+  const int n = loop.count;
+  for (int j = 0; j < n; ++j)
+    if (!loop.items[j]) return false;
+  const auto at2 = [&](int j) {
+    const Vec3<double> p = loop.items[(j % n + n) % n]->StartCP();
+    return Vec2<double>(ground.I.Dot(p), ground.J.Dot(p));
+  };
+  // Whether corner j, where edge j starts, lies on the line of its neighbours.
+  const auto straight = [&](int j) {
+    if (loop.items[(j + n - 1) % n]->Count() != 2 || loop.items[j]->Count() != 2) return false;
+    const Vec2<double> a = at2(j - 1), b = at2(j), d = at2(j + 1) - a;
+    const double l2 = d.LengthSq(), t = l2 > 0 ? (b - a).Dot(d) / l2 : -1;
+    return t > 0 && t < 1 && (a + d * t - b).Length() <= tol;
+  };
+  int first = 0;
+  while (first < n && straight(first)) ++first;
+  if (first == n) return false;
+  std::vector<std::vector<BaseSegment<double> const*>> runs;
+  for (int k = 0; k < n; ++k) {
+    const int j = (first + k) % n;
+    if (k == 0 || !straight(j)) runs.emplace_back();
+    runs.back().push_back(loop.items[j]);
+  }
+  if (int(runs.size()) == n) return false;
+  for (auto const& run : runs) {
+    if (run.size() == 1) {
+      out.edges.AddOwned(run[0]->Clone(), int(runs.size()));
+      continue;
+    }
+    out.edges.AddOwned(new LineSegment<double>(pnts, run.front()->Pnt(0), run.back()->Pnt(1)), int(runs.size()));
+    out.runs.push_back(run);
+  }
+  return true;
+}
+
+// The corners of the joined runs back into the eaves of the faces from surface `from` on, either
+// way round: each face keeps the footprint's points, and the roof's shell its edges.
+void SplitJoinedEaves(Polys& mesh, int from, RoofEaves const& eaves) {
+  for (int j = from; j < mesh.surfs.count; ++j) {
+    auto* f = dynamic_cast<FSurf*>(mesh.surfs.items[j]);
+    if (!f || f->loops.count == 0 || !f->loops.items[0]) continue;
+    Container<BaseSegment<double>>& loop = f->loops.items[0]->segs;
+    std::vector<BaseSegment<double>*> was(loop.items, loop.items + loop.count);
+    loop.count = 0;
+    for (BaseSegment<double>* e : was) {
+      if (!e) continue;
+      std::vector<BaseSegment<double> const*> const* run = nullptr;
+      bool back = false;
+      for (auto const& r : eaves.runs) {
+        const int a = r.front()->Pnt(0), b = r.back()->Pnt(1);
+        const bool ahead = e->Pnt(0) == a && e->Pnt(1) == b, behind = e->Pnt(0) == b && e->Pnt(1) == a;
+        if (!run && e->Count() == 2 && (ahead || behind)) {
+          run = &r;
+          back = behind;
+        }
+      }
+      if (!run) {
+        loop.AddOwned(e, int(was.size()));
+        continue;
+      }
+      delete e;
+      for (size_t i = 0; i < run->size(); ++i) {
+        BaseSegment<double> const* part = (*run)[back ? run->size() - 1 - i : i];
+        loop.AddOwned(new LineSegment<double>(mesh.pnts, part->Pnt(back ? 1 : 0), part->Pnt(back ? 0 : 1)),
+                      int(was.size() + run->size()));
+      }
+    }
+  }
+}
+
 }  // namespace auto_roof_obj_detail
 
 bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
@@ -250,6 +533,7 @@ int AutoRoofObj::AllocAutoRoofAt(GObj& source, double slope, int maxIter, double
   const e_PAxis axis = ground.K.RecognizePAxis(tol);
   if (axis < 0 || axis > 5) return 0;
   const Vec3<double> up = ground.K;
+  auto_roof_obj_detail::RoofFootprintLoops(curs, holes, ground, tol);
   // The holes join the outlines for the grouping only: the curve set keeps the outlines to draw.
   const int outlines = curs.curves.count;
   curs.AddCurs(*curs.points, holes);
@@ -283,7 +567,16 @@ int AutoRoofObj::AllocAutoRoofAt(GObj& source, double slope, int maxIter, double
   for (int i = 0; i < regions; ++i) {
     FSurf* region = dynamic_cast<FSurf*>(polys.surfs.items[i]);
     if (!region) continue;
-    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, nullptr, &why)) return -1;
+    auto_roof_obj_detail::RoofEaves eaves;
+    const int before = polys.surfs.count;
+    if (region->loops.count > 0 && region->loops.items[0] &&
+        auto_roof_obj_detail::JoinStraightRuns(eaves, polys.pnts, (*region)[0], ground, tol)) {
+      FSurf joined(polys.pnts, eaves.edges);
+      if (!RoofSurf::SolveLoop(polys, joined, slope, maxIter, tol, ground, nullptr, &why)) return -1;
+      auto_roof_obj_detail::SplitJoinedEaves(polys, before, eaves);
+    } else if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, nullptr, &why)) {
+      return -1;
+    }
     region->AlignSurf(up * -1.0);
     ++roofed;
   }

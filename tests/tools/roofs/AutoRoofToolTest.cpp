@@ -27,6 +27,7 @@
 #include "mesh/PolyFixtures.h"
 #include "mesh/cut/SolidCheck.h"
 #include "support/HostFaces.h"
+#include "support/LaidLoops.h"
 
 namespace auto_roof_tool_test {
 
@@ -277,49 +278,158 @@ TEST_F(AutoRoofServer, StarOutlineRoofsAtEverySize) {
   }
 }
 
-// A corner listed twice, here the same point again, roofs the face as it is roofed without it,
-// from every start corner, both ways round, at the origin and at map coordinates.
-TEST_F(AutoRoofServer, ARepeatedCornerRoofsTheSame) {
+// What a roof shows: its faces rising over the base, the volume under them, its top above the
+// base, the base's area facing down, and whether faces and base close one shell.
+struct RoofSeen {
+  int faces = 0, errors = 0;
+  double under = 0, top = 0, base = 0;
+  bool closed = false;
+};
+
+// A face listing in the host: its points, and the loop through them, a point passed more than once
+// where the face comes back to it.
+struct HostFace {
+  std::string name;
+  std::vector<V3> points;
+  std::vector<int> loop;
+};
+
+// Faces listed from every start corner, both ways round, on the ground and at map coordinates, get
+// the roof of the face they show: a corner listed twice (the same point again), holes touching the
+// outline or each other at a point (courtyards: the roof rises over the outline), a hole along the
+// outline (a notch: the roof of the L it leaves), a hole across the face (two roofs), one loop
+// meeting itself (two roofs), a bridge out and back to a hole, a spike out or in (no roof of its
+// own). A hole crossing the outline has no roof and says why.
+TEST_F(AutoRoofServer, FacesRoofAsTheyShow) {
   host.SelectPolygon(rectangle, false);
   int layer = 2;
-  // The roof of each plane's U listed once, without the repeats.
-  auto roof = [&](const std::vector<V3>& pts, const V3& inside, SolidLoops& loops) {
+  // The roof over the faces, each selected in a layer of its own, the press at the first point.
+  auto roof = [&](const std::vector<HostFace>& faces) {
     host.SetLayers(layer, {layer});
-    st_GCorePolygon* face = hostfix::AddFace(host, pts, true);
+    host.messages.clear();
+    std::set<st_GCorePolygon*> given;
+    for (const HostFace& f : faces) {
+      std::vector<st_GCoreVertex*> ids, loop;
+      for (const V3& q : f.points) ids.push_back(host.AddPoint(q.x, q.y, q.z));
+      for (int i : f.loop) loop.push_back(ids[size_t(i)]);
+      st_GCorePolygon* id = host.AddPolygon(LW_FACE, loop);
+      host.SelectPolygon(id, true);
+      given.insert(id);
+    }
+    const V3 at = faces[0].points[0];
     {
       memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
       EXPECT_EQ(t.activateResult, 0);
-      const double q[3] = {inside.x, inside.y, inside.z};
+      const double q[3] = {at.x, at.y, at.z};
       t.Down(q);
       t.Up(q);
       t.End(1);
     }
-    std::vector<const memhost::Polygon*> faces;
-    for (const memhost::Polygon* f : host.LivePolygons(layer - 1))
-      if (f->id != face) {
-        faces.push_back(f);
-        loops.faces.push_back(hostfix::Corners(host, *f));
+    RoofSeen seen;
+    std::vector<const memhost::Polygon*> built;
+    for (const memhost::Polygon* f : host.LivePolygons(layer - 1)) {
+      if (given.count(f->id)) continue;
+      built.push_back(f);
+      std::vector<V3> c = hostfix::Corners(host, *f);
+      for (V3& q : c) q = q - at;
+      V3 n(0, 0, 0);
+      for (size_t i = 1; i + 1 < c.size(); ++i) n = n + V3::CrossRight(c[i] - c[0], c[i + 1] - c[0]);
+      if (n.y < 0) {
+        seen.base -= n.y / 2;
+        continue;
       }
-    ++layer;
-    return hostfix::Volume(host, faces, pts[0]);
-  };
-  for (const polyfix::Plane& plane : {polyfix::kGroundPlane, polyfix::kMapPlane}) {
-    SolidLoops plain;
-    std::vector<V3> once;
-    for (const polyfix::P2& q : polyfix::UShape()) once.push_back(plane.At(q));
-    const double want = roof(once, plane.At({0.5, 0.5}), plain);
-    EXPECT_TRUE(plain.Closed());
-    ASSERT_GT(want, 1);
-    const polyfix::Outline u{"U, every convex corner twice",
-                             polyfix::WithRepeats(polyfix::UShape(), {2, 2, 2, 2, 1, 1, 2, 2})};
-    for (const polyfix::Listing& l : polyfix::EveryListing(u, {plane})) {
-      SCOPED_TRACE(l.name);
-      SolidLoops loops;
-      EXPECT_NEAR(roof(l.pts, l.inside, loops), want, 1e-6);
-      EXPECT_TRUE(loops.Closed());
+      ++seen.faces;
+      for (size_t i = 1; i + 1 < c.size(); ++i)
+        seen.under += V3::CrossRight(c[i] - c[0], c[i + 1] - c[0]).y / 2 * (c[0].y + c[i].y + c[i + 1].y) / 3;
+      for (const V3& q : c) seen.top = std::max(seen.top, q.y);
     }
-  }
-  EXPECT_EQ(RoofErrors(), 0);
+    seen.closed = hostfix::Closed(built);
+    seen.errors = RoofErrors("Outline crosses itself!");
+    ++layer;
+    return seen;
+  };
+  // A loop of the plane's positions as a face, a place met again as the same point.
+  auto face = [](const std::string& name, const std::vector<V3>& pts) {
+    HostFace f{name, {}, {}};
+    for (const V3& q : pts) {
+      const auto was = std::find(f.points.begin(), f.points.end(), q);
+      f.loop.push_back(int(was - f.points.begin()));
+      if (was == f.points.end()) f.points.push_back(q);
+    }
+    return f;
+  };
+  using P2s = std::vector<polyfix::P2>;
+  const P2s square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  struct Case {
+    const char* name;  // a touching case, or the U with its convex corners twice
+    std::vector<P2s> shows;  // the outlines whose roof it shows; none: the roof error
+  };
+  const Case cases[] = {
+      {"U", {polyfix::UShape()}},
+      {"corner_on_corner", {square}},
+      {"corner_on_corner_square", {{{0.5, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}, {0.5, 0.5}}}},
+      {"two_holes_share_a_corner", {square}},
+      {"two_holes_share_a_corner_b", {square}},
+      {"two_holes_share_an_edge", {square}},
+      {"hole_splits_face", {{{0, 0}, {0.25, 0}, {0.25, 1}, {0, 1}}, {{0.75, 0}, {1, 0}, {1, 1}, {0.75, 1}}}},
+      {"hole_touches_two_edges", {square}},
+      {"two_squares_one_loop", {square, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
+      {"hole_lobe_one_loop", {square}},
+      {"keyhole_square", {square}},
+      {"square_with_spike", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
+      {"square_with_inward_spike", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
+      {"nested_holes", {square}},
+      {"hole_crossing_inside_box", {}},
+  };
+  for (const polyfix::Plane& plane : {polyfix::kGroundPlane, polyfix::kMapPlane})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + plane.name);
+      std::vector<HostFace> shows;
+      for (const P2s& o : c.shows) {
+        std::vector<V3> pts;
+        for (const polyfix::P2& q : o) pts.push_back(plane.At(q));
+        shows.push_back(face("shown", pts));
+      }
+      RoofSeen want;
+      if (!shows.empty()) {
+        want = roof(shows);
+        ASSERT_EQ(want.errors, 0);
+        ASSERT_GT(want.faces, 3);
+      }
+      std::vector<HostFace> listings;
+      const bool u = std::string(c.name) == "U";
+      if (u) {
+        const polyfix::Outline twice{"U, every convex corner twice",
+                                     polyfix::WithRepeats(polyfix::UShape(), {2, 2, 2, 2, 1, 1, 2, 2})};
+        for (const polyfix::Listing& l : polyfix::EveryListing(twice, {plane})) listings.push_back(face(l.name, l.pts));
+      } else {
+        const polyfix::Loops& loops = laidloops::Touching().at(c.name);
+        for (bool reversed : {false, true})
+          for (int start = 0; start < int(loops[0].size()); ++start) {
+            const laidloops::Keyhole k = laidloops::MakeKeyhole(loops, start, reversed, plane);
+            listings.push_back({laidloops::ListingName(c.name, plane, start, reversed), k.points, k.loop});
+          }
+      }
+      double area = 0;
+      for (const laidloops::FaceCase& fc : laidloops::FaceCases())
+        if (fc.name == std::string(c.name)) area = fc.area;
+      for (const HostFace& l : listings) {
+        SCOPED_TRACE(l.name);
+        const RoofSeen seen = roof({l});
+        if (shows.empty()) {
+          EXPECT_EQ(seen.errors, 1);
+          EXPECT_EQ(seen.faces + seen.base, 0);
+          continue;
+        }
+        EXPECT_EQ(seen.errors, 0);
+        EXPECT_EQ(seen.faces, want.faces);
+        EXPECT_NEAR(seen.under, want.under, 1e-9);
+        EXPECT_NEAR(seen.top, want.top, 1e-9);
+        // A courtyard is left out of the base alone: the shell stays open round it.
+        EXPECT_NEAR(seen.base, u ? want.base : area, 1e-9);
+        EXPECT_EQ(seen.closed, u || std::fabs(area - want.base) < 1e-9);
+      }
+    }
 }
 
 TEST_F(AutoRoofServer, FrontGroundBuildsAtTheLargestZ) {
