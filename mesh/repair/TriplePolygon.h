@@ -6,6 +6,8 @@
 // triangles back into convex parts and splitPoly cuts a polygon along one diagonal. Both are
 // robust against collinear corners and pinched outlines (a point listed twice).
 
+#include <type_traits>
+
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
 #include "math/Vec.h"
@@ -32,6 +34,7 @@ class TripleRounding {
  public:
   TripleRounding(double fixed = 0) : fixed_(fixed) {}
   template <class F>
+    requires std::is_invocable_r_v<double, const F&>
   explicit TripleRounding(const F& f)
       : owner_(&f), of_([](const void* owner) { return double((*static_cast<const F*>(owner))()); }) {}
   double operator()() const { return of_ ? of_(owner_) : fixed_; }
