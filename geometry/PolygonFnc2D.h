@@ -200,32 +200,44 @@ bool CalcAcwOrient2dFnc(const C& loop) {
   return polygon2d_detail::TurnsAcw<T>(n, [&](int k) -> const V& { return L::At(loop, k); });
 }
 
-// Twice the signed area of a loop, summed about its first point; total gets the sum of the terms'
-// sizes, which bounds its rounding.
+// Twice the signed area of a loop, summed about its first point o from the edges (a, b) in turn;
+// total gets the sum of the terms' sizes, which bounds its rounding. For a pass that reads the
+// points for something else as well.
 template <class T>
-T CalcTwiceArea2dFnc(const VectorArray<Vec2<T>, T>& loop, T& total) {
-  T s = 0;
-  total = 0;
-  if (loop.count < 3) return 0;
-  const Vec2<T> o = loop.items[0];
-  for (int k = 1; k + 1 < loop.count; ++k) {
-    const T c = Cross2(loop.items[k] - o, loop.items[k + 1] - o);
-    s += c;
+struct TwiceAreaSum2d {
+  Vec2<T> o;
+  T sum = 0, total = 0;
+  void Add(const Vec2<T>& a, const Vec2<T>& b) {
+    const T c = Cross2(a - o, b - o);
+    sum += c;
     total += std::fabs(c);
   }
-  return s;
+  // How the loop runs by its area: 1 anticlockwise, 0 clockwise, -1 where the area is lost in the
+  // rounding of its terms (a line, a figure eight).
+  int Orient() const {
+    if (!(std::fabs(sum) > T(1e-12) * total)) return -1;
+    return sum > 0 ? 1 : 0;
+  }
+};
+
+template <class T>
+T CalcTwiceArea2dFnc(const VectorArray<Vec2<T>, T>& loop, T& total) {
+  total = 0;
+  if (loop.count < 3) return 0;
+  TwiceAreaSum2d<T> area{loop.items[0]};
+  for (int k = 1; k + 1 < loop.count; ++k) area.Add(loop.items[k], loop.items[k + 1]);
+  total = area.total;
+  return area.sum;
 }
 
-// How a loop runs by its area: 1 anticlockwise, 0 clockwise, -1 where the area is lost in the
-// rounding of its terms (a line, a figure eight). A loop that meets itself (a spike, a bridge run
-// out and back, an edge run back along another) turns by half a turn either way at each U-turn,
-// which its turning cannot tell apart; its area can.
+// How a loop runs by its area (see TwiceAreaSum2d::Orient). A loop that meets itself (a spike, a
+// bridge run out and back, an edge run back along another) turns by half a turn either way at
+// each U-turn, which its turning cannot tell apart; its area can.
 template <class T>
 int CalcOrientByArea2dFnc(const VectorArray<Vec2<T>, T>& loop) {
-  T total = 0;
-  const T a = CalcTwiceArea2dFnc(loop, total);
-  if (!(std::fabs(a) > T(1e-12) * total)) return -1;
-  return a > 0 ? 1 : 0;
+  TwiceAreaSum2d<T> area;
+  area.sum = CalcTwiceArea2dFnc(loop, area.total);
+  return area.Orient();
 }
 
 // The loop of the listed points. No size test: fewer than 3 entries turn by 0, which is false.

@@ -594,17 +594,16 @@ bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* 
   if (!pol2d.object) Alloc2d();
   if (!pol2d.object) return points.count < 3;
   Planar& f = *pol2d.object;
-  // A loop that meets itself turns by half a turn either way at each U-turn: its area tells how it
-  // runs, where the area is more than rounding.
-  if (const int byArea = CalcOrientByArea2dFnc<double>(f); byArea >= 0) {
-    f.isAcw = byArea == 1;
-    f.orientKnown = true;
-  } else if (!f.orientKnown) {
+  if (!f.orientKnown) {
     f.isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
     f.orientKnown = true;
   }
   const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
-  if (triple_detail::TriplePolygon<double>(byPoint, byCorner, f, points, f.isAcw, 64, CoordinateRounding()))
+  // The rounding only for a loop that meets itself; the turning by the area where that tells it,
+  // settled in the pass that scales the loop.
+  const auto rounding = [this] { return CoordinateRounding(); };
+  if (triple_detail::TriplePolygon<double>(byPoint, byCorner, f, points, f.isAcw, 64,
+                                           triple_detail::TripleRounding(rounding), &f.isAcw))
     return true;
   if (byPoint) byPoint->count = byPointAt;
   if (byCorner) byCorner->count = byCornerAt;

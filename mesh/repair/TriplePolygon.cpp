@@ -1145,10 +1145,11 @@ namespace triple_detail {
 // The power of two that brings the extent of the first n positions into [1, 2): the tolerances
 // below are fixed lengths and areas, and a polygon scaled by it is clipped as one of about unit
 // size, with every product scaled exactly. 1 when the extent is already there, is zero or is not
-// finite.
+// finite. With area, the loop's area over the same positions is summed in the same pass.
 template <class T>
-T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
+T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area = nullptr) {
   T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
+  TwiceAreaSum2d<T> sum{pts.items[0]};
   // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
   for (int k = 1; k < n; ++k) {
     const Vec2<T>& p = pts.items[k];
@@ -1156,7 +1157,9 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
     if (p.x > hix) hix = p.x;
     if (p.y < loy) loy = p.y;
     if (p.y > hiy) hiy = p.y;
+    if (area && k + 1 < n) sum.Add(p, pts.items[k + 1]);
   }
+  if (area) *area = sum;
   const T extent = std::fmax(hix - lox, hiy - loy);
   if (!(extent > 0) || !std::isfinite(extent)) return T(1);
   return std::ldexp(T(1), -std::ilogb(extent));
@@ -1166,7 +1169,7 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
 // size, rounding in the given size.
 template <class T>
 bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T unit, bool anticlockwise,
-            double rounding, DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+            const TripleRounding& rounding, DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
   const int nodes = list.count;
   DynamicArray<Vec2<double>> at;
   DynamicArray<int> slots;
@@ -1179,7 +1182,7 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
   }
   const DynamicArray<int>& values = list;
   // The positions' own rounding, and what the caller says its coordinates carry.
-  const double allowance = 64 * double(std::numeric_limits<T>::epsilon()) * (1 + far) + rounding * double(unit);
+  const double allowance = 64 * double(std::numeric_limits<T>::epsilon()) * (1 + far) + rounding() * double(unit);
   RingRescue rescue;
   const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -1198,14 +1201,20 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, bool anticlockwise,
-                   int indexFrom, double rounding) {
+                   int indexFrom, const TripleRounding& rounding, bool* byArea) {
   int n = list.count;
+  if (byArea) *byArea = anticlockwise;
   // Positions are per list position: a shorter array cannot serve the list.
   if (given.count < n) return false;
   // Fewer than three corners cover nothing, which is all there is.
   if (given.count <= 2 || n < 3) return true;
   // A face of micrometres or of kilometres is clipped as the same face at unit size.
-  const T unit = UnitScaleOf(given, n);
+  TwiceAreaSum2d<T> area;
+  const T unit = UnitScaleOf(given, n, byArea ? &area : nullptr);
+  if (byArea) {
+    if (const int acw = area.Orient(); acw >= 0) anticlockwise = acw == 1;
+    *byArea = anticlockwise;
+  }
   // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
   static thread_local VectorArray<Vec2<T>, T> scaled;
   if (unit != T(1)) {
@@ -1305,10 +1314,10 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
 
 template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
                                     VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool, int,
-                                    double);
+                                    const TripleRounding&, bool*);
 template bool TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
                                    VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool, int,
-                                   double);
+                                   const TripleRounding&, bool*);
 
 }  // namespace triple_detail
 
@@ -1316,7 +1325,7 @@ template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise) {
   // Small rings are walked: building the index costs more than it saves.
-  return triple_detail::TriplePolygon(byPoint, byCorner, pts, list, anticlockwise, 64, 0.0);
+  return triple_detail::TriplePolygon(byPoint, byCorner, pts, list, anticlockwise, 64);
 }
 
 template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,

@@ -6,6 +6,8 @@
 // triangles back into convex parts and splitPoly cuts a polygon along one diagonal. Both are
 // robust against collinear corners and pinched outlines (a point listed twice).
 
+#include <type_traits>
+
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
 #include "math/Vec.h"
@@ -25,14 +27,36 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise);
 
 namespace triple_detail {
+// How far the positions may be off in their own units (a face at map coordinates), asked only for
+// a loop that meets itself: finding it may take a pass over the points a plain loop does without.
+// A number, or a callable that outlives the call it is passed to.
+class TripleRounding {
+ public:
+  TripleRounding(double fixed = 0) : fixed_(fixed) {}
+  template <class F>
+    requires std::is_invocable_r_v<double, const F&>
+  explicit TripleRounding(const F& f)
+      : owner_(&f), of_([](const void* owner) { return double((*static_cast<const F*>(owner))()); }) {}
+  double operator()() const { return of_ ? of_(owner_) : fixed_; }
+
+ private:
+  double fixed_ = 0;
+  const void* owner_ = nullptr;
+  double (*of_)(const void*) = nullptr;
+};
+
 // The same with the ear tests of rings of at least indexFrom nodes answered through a grid of
 // cells over the ring instead of a walk around it; the triangles are the same either way.
-// rounding: how far the positions may be off in their own units (a face at map coordinates): a
-// strip no wider than that may be left out or added where the loop meets itself.
+// rounding: a strip no wider than that may be left out or added where the loop meets itself.
+// byArea, where given: the loop's area (over its corners' positions), where it is more than its
+// rounding, tells how the loop turns in place of anticlockwise (a loop that meets itself turns by
+// half a turn either way at each U-turn, which its turning cannot tell apart); *byArea receives
+// the turning the loop is clipped by (anticlockwise where the area does not tell, or where
+// nothing is clipped).
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
-                   int indexFrom, double rounding = 0);
+                   int indexFrom, const TripleRounding& rounding = {}, bool* byArea = nullptr);
 // The older forms likewise.
 st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
 st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);

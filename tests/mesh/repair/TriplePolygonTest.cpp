@@ -333,6 +333,56 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   }
 }
 
+// The area settles a turning given wrong, the way the loop's corners run; the coordinates'
+// rounding is asked for only by a loop that meets itself, which the plain clipping cannot finish
+// (a keyhole whose bridge runs out and back through separate points at the same places).
+TEST(TriplePolygon, AreaSettlesTheTurningAndRoundingIsAskedOnlyWhenNeeded) {
+  struct Row {
+    const char* name;
+    std::vector<P2> pts;
+    double area;  // signed, as listed
+    bool asksRounding;
+  };
+  const std::vector<Row> rows = {
+      {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1, false},
+      {"square clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, -1, false},
+      {"keyhole",
+       {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}},
+       12,
+       true},
+  };
+  for (const Row& row : rows)
+    for (const bool given : {false, true}) {
+      VectorArray<Vec2<double>, double> pts;
+      DynamicArray<int> list;
+      for (int k = 0; k < int(row.pts.size()); ++k) {
+        pts.Add(Vec2<double>(row.pts[size_t(k)].x, row.pts[size_t(k)].y), 16);
+        list.Add(k, 16);
+      }
+      int asked = 0;
+      const auto rounding = [&asked] {
+        ++asked;
+        return 0.0;
+      };
+      bool settled = !given;
+      DynamicArray<Vec3<int>> tris;
+      const std::string at = std::string(row.name) + (given ? ", given anticlockwise" : ", given clockwise");
+      EXPECT_TRUE(triple_detail::TriplePolygon<double>(&tris, nullptr, pts, list, given, 64,
+                                                       triple_detail::TripleRounding(rounding), &settled))
+          << at;
+      EXPECT_EQ(settled, row.area > 0) << at;
+      double area = 0;
+      for (int t = 0; t < tris.count; ++t) {
+        const Vec3<int>& c = tris.items[t];
+        const double a = polyfix::TriArea(row.pts[size_t(c.x)], row.pts[size_t(c.y)], row.pts[size_t(c.z)]);
+        EXPECT_GT(a * row.area, 0) << at << ", triangle " << t;
+        area += a;
+      }
+      EXPECT_NEAR(area, row.area, 1e-12) << at;
+      EXPECT_EQ(asked > 0, row.asksRounding) << at;
+    }
+}
+
 // The index is built from the outline's box and the working precision: the walk's triangles in
 // every outline form, both ways round.
 TEST(TriplePolygon, IndexedSearchHoldsAtAnyScale) {
