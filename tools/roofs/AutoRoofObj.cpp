@@ -16,10 +16,12 @@
 #include "cells/ValueCells.h"
 #include "document/DocOpt.h"
 #include "document/Wrap.h"
+#include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/surfaces/FSurf.h"
 #include "host/panel/PanStrItems.h"
+#include "math/BoxPairs.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -190,26 +192,58 @@ void MoveGroupsToWorld(CGroups& groups, CSys<double> const& at) {
   }
 }
 
-// The footprint's loops as the face shows them. A hole may run along its outline, or the outline
-// pass one place twice (a face bridged to its hole, a corner doubled): the edges two loops share
-// running opposite ways bound nothing and go, each loop is parted where it meets itself or another
-// at a point, straight corners go, and every loop starts at a corner no other loop touches. The
-// loops that enclose are outlines, the others holes; a hole that touches its outline at a point
-// only stays a hole. False, and the loops as they were, where a loop is not made of straight lines
-// or its edges do not close into loops.
-bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground, double tol) {
-  struct Loop {
-    std::vector<Vec3<double>> corners;
-    bool hole;
-  };
-  std::vector<Loop> in;
-  bool repeats = holes.curves.count > 0;
-  for (Curs* from : {&outlines, &holes})
+// A footprint position in the ground plane's own coordinates.
+Vec2<double> AtGround(CSys<double> const& ground, Vec3<double> const& p) {
+  return Vec2<double>(ground.I.Dot(p), ground.J.Dot(p));
+}
+
+// Where p lies within tol of the inside of edge ab, its place along the edge (0 to 1, both ends
+// out); -1 elsewhere, and for an edge of no length.
+double CalcPlaceOnEdge(Vec2<double> const& p, Vec2<double> const& a, Vec2<double> const& b, double tol) {
+  const Vec2<double> d = b - a;
+  const double l2 = d.LengthSq(), t = l2 > 0 ? (p - a).Dot(d) / l2 : -1;
+  return t > 0 && t < 1 && (a + d * t - p).Length() <= tol ? t : -1;
+}
+
+// The box of the ground points a and b, for the sweep that pairs what lies within the tolerance.
+BBox<double> CalcGroundBox(Vec2<double> const& a, Vec2<double> const& b) {
+  BBox<double> box;
+  box.Set2Pnt(Vec3<double>(a.x, a.y, 0), Vec3<double>(b.x, b.y, 0));
+  return box;
+}
+
+// The pairs (i < k in one list, or i in as and k in bs) of ground boxes that overlap within tol.
+void CalcGroundPairs(std::vector<std::pair<int, int>>& out, std::vector<BBox<double>> const& as,
+                     std::vector<BBox<double>> const* bs, double tol) {
+  const std::vector<BBox<double>>& b = bs ? *bs : as;
+  CalcBoxOverlapPairs(
+      int(as.size()), [&](int i) -> BBox<double> const& { return as[size_t(i)]; }, int(b.size()),
+      [&](int k) -> BBox<double> const& { return b[size_t(k)]; }, !bs, tol, out);
+}
+
+// Twice the signed area of the loop through the listed ground points.
+double CalcLoopTwiceArea(std::vector<int> const& ids, std::vector<Vec2<double>> const& flat) {
+  VectorArray<Vec2<double>, double> loop;
+  for (int v : ids) loop.Add(flat[size_t(v)], int(ids.size()));
+  double total = 0;
+  return CalcTwiceArea2dFnc(loop, total);
+}
+
+// A footprint loop as given: its corners, and whether it is a hole.
+struct FootprintLoop {
+  std::vector<Vec3<double>> corners;
+  bool hole;
+};
+
+// The corners of every loop, outlines first; false where there is none, or a loop is open or not
+// made of lines.
+bool ReadFootprintLoops(std::vector<FootprintLoop>& in, Curs const& outlines, Curs const& holes) {
+  for (Curs const* from : {&outlines, &holes})
     for (int i = 0; i < from->curves.count; ++i) {
       if (!from->curves.items[i]) continue;
       Cur const& c = from->C(i);
       if (!c.closed) return false;
-      Loop l{{}, from == &holes};
+      FootprintLoop l{{}, from == &holes};
       for (int j = 0; j < c.segs.count; ++j) {
         BaseSegment<double> const* sg = c.segs.items[j];
         if (!sg || sg->Count() != 2) return false;
@@ -217,38 +251,50 @@ bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground,
       }
       in.push_back(std::move(l));
     }
-  if (in.empty()) return false;
-  const auto at2 = [&](Vec3<double> const& p) { return Vec2<double>(ground.I.Dot(p), ground.J.Dot(p)); };
-  // Corners within the tolerance are one place; the places in order of x for the searches below.
+  return !in.empty();
+}
+
+// The footprint as places: corners within the tolerance are one place, and every loop lists its
+// places once each in a row.
+struct FootprintPlaces {
+  std::vector<Vec2<double>> flat;       // in the ground plane
+  std::vector<Vec3<double>> place;      // in space: the first corner given there
+  std::vector<std::vector<int>> loops;  // outlines anticlockwise, holes clockwise
+};
+
+// Merges the loops' corners into places; whether any place is passed more than once.
+bool MergeFootprintCorners(FootprintPlaces& out, std::vector<FootprintLoop> const& in, CSys<double> const& ground,
+                           double tol) {
   std::vector<Vec2<double>> all;
-  for (Loop const& l : in)
-    for (Vec3<double> const& p : l.corners) all.push_back(at2(p));
-  std::vector<int> order(all.size()), same(all.size());
-  for (size_t k = 0; k < all.size(); ++k) order[k] = same[k] = int(k);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return all[size_t(a)].x < all[size_t(b)].x; });
+  for (FootprintLoop const& l : in)
+    for (Vec3<double> const& p : l.corners) all.push_back(AtGround(ground, p));
+  std::vector<BBox<double>> boxes;
+  for (Vec2<double> const& p : all) boxes.push_back(CalcGroundBox(p, p));
+  std::vector<std::pair<int, int>> near;
+  CalcGroundPairs(near, boxes, nullptr, tol);
+  // Each corner's place is the first corner of its chain of near ones.
+  std::vector<int> same(all.size());
+  for (size_t k = 0; k < all.size(); ++k) same[k] = int(k);
   const auto root = [&](int k) {
     while (same[size_t(k)] != k) k = same[size_t(k)] = same[size_t(same[size_t(k)])];
     return k;
   };
-  for (size_t i = 0; i < order.size(); ++i)
-    for (size_t j = i + 1; j < order.size() && all[size_t(order[j])].x - all[size_t(order[i])].x <= tol; ++j)
-      if ((all[size_t(order[j])] - all[size_t(order[i])]).Length() <= tol) {
-        const int a = root(order[i]), b = root(order[j]);
-        if (a != b) same[size_t(std::max(a, b))] = std::min(a, b);
-      }
+  for (auto const& [i, k] : near)
+    if ((all[size_t(k)] - all[size_t(i)]).Length() <= tol) {
+      const int a = root(i), b = root(k);
+      if (a != b) same[size_t(std::max(a, b))] = std::min(a, b);
+    }
+  bool repeats = false;
   std::vector<int> idOf(all.size(), -1);
-  std::vector<Vec3<double>> place;
-  std::vector<Vec2<double>> flat;
-  std::vector<std::vector<int>> loops;
   for (size_t li = 0, at = 0; li < in.size(); ++li) {
-    Loop const& l = in[li];
+    FootprintLoop const& l = in[li];
     std::vector<int> ids;
     for (size_t k = 0; k < l.corners.size(); ++k, ++at) {
       const int r = root(int(at));
       if (idOf[size_t(r)] < 0) {
-        idOf[size_t(r)] = int(flat.size());
-        flat.push_back(all[size_t(r)]);
-        place.push_back(l.corners[k]);
+        idOf[size_t(r)] = int(out.flat.size());
+        out.flat.push_back(all[size_t(r)]);
+        out.place.push_back(l.corners[k]);
       } else {
         repeats = true;
       }
@@ -256,54 +302,77 @@ bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground,
       if (ids.empty() || ids.back() != id) ids.push_back(id);
     }
     while (ids.size() > 1 && ids.front() == ids.back()) ids.pop_back();
-    // Outlines anticlockwise, holes clockwise: the face lies left of every edge.
-    double area2 = 0;
-    for (size_t k = 0; k < ids.size(); ++k) {
-      Vec2<double> const &a = flat[size_t(ids[k])], &b = flat[size_t(ids[(k + 1) % ids.size()])];
-      area2 += a.x * b.y - b.x * a.y;
-    }
-    if ((area2 > 0) == l.hole) std::reverse(ids.begin(), ids.end());
-    loops.push_back(std::move(ids));
+    // The face lies left of every edge.
+    if ((CalcLoopTwiceArea(ids, out.flat) > 0) == l.hole) std::reverse(ids.begin(), ids.end());
+    out.loops.push_back(std::move(ids));
   }
-  if (!repeats) return false;
-  std::vector<int> byX(flat.size());
-  for (size_t k = 0; k < flat.size(); ++k) byX[k] = int(k);
-  std::sort(byX.begin(), byX.end(), [&](int a, int b) { return flat[size_t(a)].x < flat[size_t(b)].x; });
-  // Every edge parted at the places that lie on it; an edge and one running back over it go.
-  std::map<std::pair<int, int>, int> edges;
-  for (std::vector<int> const& ids : loops)
+  return repeats;
+}
+
+// The loops' edges, each parted at the places that lie on it, counted by way (from, to): an edge
+// and one running back over it bound nothing, so they cancel.
+using FootprintEdges = std::map<std::pair<int, int>, int>;
+
+FootprintEdges CalcFootprintEdges(FootprintPlaces const& fp, double tol) {
+  std::vector<Vec2<double>> const& flat = fp.flat;
+  std::vector<std::pair<int, int>> ends;
+  std::vector<BBox<double>> edgeBoxes, placeBoxes;
+  for (std::vector<int> const& ids : fp.loops)
     for (size_t k = 0; k < ids.size(); ++k) {
       const int a = ids[k], b = ids[(k + 1) % ids.size()];
       if (a == b) continue;
-      const Vec2<double> d = flat[size_t(b)] - flat[size_t(a)];
-      const double l2 = d.LengthSq();
-      std::vector<std::pair<double, int>> on;
-      const double lo = std::min(flat[size_t(a)].x, flat[size_t(b)].x) - tol;
-      const double hi = std::max(flat[size_t(a)].x, flat[size_t(b)].x) + tol;
-      for (auto x = std::lower_bound(byX.begin(), byX.end(), lo,
-                                     [&](int w, double v) { return flat[size_t(w)].x < v; });
-           x != byX.end() && flat[size_t(*x)].x <= hi; ++x) {
-        const size_t w = size_t(*x);
-        if (int(w) == a || int(w) == b) continue;
-        const double t = (flat[w] - flat[size_t(a)]).Dot(d) / l2;
-        if (t > 0 && t < 1 && (flat[size_t(a)] + d * t - flat[w]).Length() <= tol) on.emplace_back(t, int(w));
-      }
-      std::sort(on.begin(), on.end());
-      int from = a;
-      on.emplace_back(1.0, b);
-      for (auto const& [t, to] : on) {
-        auto back = edges.find({to, from});
-        if (back != edges.end()) {
-          if (--back->second == 0) edges.erase(back);
-        } else {
-          ++edges[{from, to}];
-        }
-        from = to;
-      }
+      ends.emplace_back(a, b);
+      edgeBoxes.push_back(CalcGroundBox(flat[size_t(a)], flat[size_t(b)]));
     }
-  // Walks along the edges left, each turning as far right as it can: a hole that touches its
-  // outline at a point is walked apart from it, and parted below.
-  std::vector<std::vector<int>> parts;
+  for (Vec2<double> const& p : flat) placeBoxes.push_back(CalcGroundBox(p, p));
+  std::vector<std::pair<int, int>> near;
+  CalcGroundPairs(near, edgeBoxes, &placeBoxes, tol);
+  FootprintEdges edges;
+  size_t n = 0;
+  for (size_t e = 0; e < ends.size(); ++e) {
+    const auto [a, b] = ends[e];
+    std::vector<std::pair<double, int>> on;
+    for (; n < near.size() && near[n].first == int(e); ++n) {
+      const int w = near[n].second;
+      if (w == a || w == b) continue;
+      const double t = CalcPlaceOnEdge(flat[size_t(w)], flat[size_t(a)], flat[size_t(b)], tol);
+      if (t > 0) on.emplace_back(t, w);
+    }
+    std::sort(on.begin(), on.end());
+    on.emplace_back(1.0, b);
+    int from = a;
+    for (auto const& [t, to] : on) {
+      auto back = edges.find({to, from});
+      if (back != edges.end()) {
+        if (--back->second == 0) edges.erase(back);
+      } else {
+        ++edges[{from, to}];
+      }
+      from = to;
+    }
+  }
+  return edges;
+}
+
+// The walk parted where it comes back to a place: the stretch since is a loop of its own.
+void SplitWalkAtReturns(std::vector<std::vector<int>>& parts, std::vector<int> const& walk) {
+  std::vector<int> stack;
+  for (int v : walk) {
+    auto again = std::find(stack.begin(), stack.end(), v);
+    if (again != stack.end()) {
+      parts.emplace_back(again, stack.end());
+      stack.erase(again + 1, stack.end());
+    } else {
+      stack.push_back(v);
+    }
+  }
+  parts.push_back(stack);
+}
+
+// Walks the edges up into loops, each turning as far right as it can: a hole that touches its
+// outline at a point is walked apart from it, and parted off. False where a walk does not close.
+bool WalkFootprintEdges(std::vector<std::vector<int>>& parts, FootprintEdges& edges,
+                        std::vector<Vec2<double>> const& flat) {
   while (!edges.empty()) {
     const int first = edges.begin()->first.first;
     std::vector<int> walk{first};
@@ -316,7 +385,7 @@ bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground,
       double bestTurn = 0;
       for (auto e = edges.lower_bound({cur, INT_MIN}); e != edges.end() && e->first.first == cur; ++e) {
         const Vec2<double> o = flat[size_t(e->first.second)] - flat[size_t(cur)];
-        const double turn = std::atan2(d.x * o.y - d.y * o.x, d.Dot(o));
+        const double turn = std::atan2(Cross2(d, o), d.Dot(o));
         if (best == edges.end() || turn < bestTurn) {
           best = e;
           bestTurn = turn;
@@ -326,54 +395,59 @@ bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground,
       cur = best->first.second;
       if (--best->second == 0) edges.erase(best);
     }
-    // Where the walk comes back to a place, the stretch since is a loop of its own.
-    std::vector<int> stack;
-    for (int v : walk) {
-      auto again = std::find(stack.begin(), stack.end(), v);
-      if (again != stack.end()) {
-        parts.emplace_back(again, stack.end());
-        stack.erase(again + 1, stack.end());
-      } else {
-        stack.push_back(v);
-      }
-    }
-    parts.push_back(stack);
+    SplitWalkAtReturns(parts, walk);
   }
-  // How many loops pass each place.
-  std::vector<int> passes(flat.size(), 0);
-  for (std::vector<int>& ids : parts) {
-    // Straight corners go.
-    for (bool again = true; again && ids.size() >= 3;) {
-      again = false;
-      for (size_t k = 0; k < ids.size() && ids.size() >= 3; ++k) {
-        Vec2<double> const &a = flat[size_t(ids[(k + ids.size() - 1) % ids.size()])], &b = flat[size_t(ids[k])],
-                           &c = flat[size_t(ids[(k + 1) % ids.size()])];
-        const Vec2<double> d = c - a;
-        const double l2 = d.LengthSq(), t = l2 > 0 ? (b - a).Dot(d) / l2 : -1;
-        if (t > 0 && t < 1 && (a + d * t - b).Length() <= tol) {
-          ids.erase(ids.begin() + long(k));
-          again = true;
-        }
+  return true;
+}
+
+// Takes out the loop's corners that lie on the line between their neighbours, until none is left.
+void DropStraightCorners(std::vector<int>& ids, std::vector<Vec2<double>> const& flat, double tol) {
+  for (bool again = true; again && ids.size() >= 3;) {
+    again = false;
+    for (size_t k = 0; k < ids.size() && ids.size() >= 3; ++k) {
+      Vec2<double> const &a = flat[size_t(ids[(k + ids.size() - 1) % ids.size()])], &b = flat[size_t(ids[k])],
+                         &c = flat[size_t(ids[(k + 1) % ids.size()])];
+      if (CalcPlaceOnEdge(b, a, c, tol) > 0) {
+        ids.erase(ids.begin() + long(k));
+        again = true;
       }
     }
+  }
+}
+
+// The footprint's loops as the face shows them. A hole may run along its outline, or the outline
+// pass one place twice (a face bridged to its hole, a corner doubled): the edges two loops share
+// running opposite ways bound nothing and go, each loop is parted where it meets itself or another
+// at a point, straight corners go, and every loop starts at a corner no other loop touches. The
+// loops that enclose are outlines, the others holes; a hole that touches its outline at a point
+// only stays a hole. False, and the loops as they were, where a loop is not made of straight lines
+// or its edges do not close into loops.
+bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground, double tol) {
+  std::vector<FootprintLoop> in;
+  if (!ReadFootprintLoops(in, outlines, holes)) return false;
+  FootprintPlaces fp;
+  // Without holes or a place passed twice the loops are as the face shows them already.
+  if (!MergeFootprintCorners(fp, in, ground, tol) && holes.curves.count == 0) return false;
+  FootprintEdges edges = CalcFootprintEdges(fp, tol);
+  std::vector<std::vector<int>> parts;
+  if (!WalkFootprintEdges(parts, edges, fp.flat)) return false;
+  // How many loops pass each place.
+  std::vector<int> passes(fp.flat.size(), 0);
+  for (std::vector<int>& ids : parts) {
+    DropStraightCorners(ids, fp.flat, tol);
     if (ids.size() >= 3)
       for (int v : ids) ++passes[size_t(v)];
   }
   // The loops run the way the first outline ran.
-  double given = 0;
-  for (size_t k = 0; !in.empty() && k < in[0].corners.size(); ++k) {
-    const Vec2<double> a = at2(in[0].corners[k]), b = at2(in[0].corners[(k + 1) % in[0].corners.size()]);
-    given += a.x * b.y - b.x * a.y;
-  }
+  VectorArray<Vec2<double>, double> first;
+  for (Vec3<double> const& p : in[0].corners) first.Add(AtGround(ground, p), int(in[0].corners.size()));
+  double total = 0;
+  const double given = CalcTwiceArea2dFnc(first, total);
   outlines.Reset();
   holes.Reset();
   for (std::vector<int>& ids : parts) {
     if (ids.size() < 3) continue;
-    double area2 = 0;
-    for (size_t k = 0; k < ids.size(); ++k) {
-      Vec2<double> const &a = flat[size_t(ids[k])], &b = flat[size_t(ids[(k + 1) % ids.size()])];
-      area2 += a.x * b.y - b.x * a.y;
-    }
+    const double area2 = CalcLoopTwiceArea(ids, fp.flat);
     if (!(std::fabs(area2) > tol * tol)) continue;
     const bool hole = area2 < 0;
     if ((given < 0) != (area2 < 0)) std::reverse(ids.begin(), ids.end());
@@ -381,7 +455,7 @@ bool RoofFootprintLoops(Curs& outlines, Curs& holes, CSys<double> const& ground,
     const auto free = std::find_if(ids.begin(), ids.end(), [&](int v) { return passes[size_t(v)] == 1; });
     if (free != ids.end()) std::rotate(ids.begin(), free, ids.end());
     VectorArray<Vec3<double>, double> pts;
-    for (int v : ids) pts.Add(place[size_t(v)], int(ids.size()));
+    for (int v : ids) pts.Add(fp.place[size_t(v)], int(ids.size()));
     (hole ? holes : outlines).AddPolyLine(pts, true, -1, 4);
   }
   return true;
@@ -401,16 +475,11 @@ bool JoinStraightRuns(RoofEaves& out, Points<double> const& pnts, Container<Base
   const int n = loop.count;
   for (int j = 0; j < n; ++j)
     if (!loop.items[j]) return false;
-  const auto at2 = [&](int j) {
-    const Vec3<double> p = loop.items[(j % n + n) % n]->StartCP();
-    return Vec2<double>(ground.I.Dot(p), ground.J.Dot(p));
-  };
+  const auto at2 = [&](int j) { return AtGround(ground, loop.items[(j % n + n) % n]->StartCP()); };
   // Whether corner j, where edge j starts, lies on the line of its neighbours.
   const auto straight = [&](int j) {
     if (loop.items[(j + n - 1) % n]->Count() != 2 || loop.items[j]->Count() != 2) return false;
-    const Vec2<double> a = at2(j - 1), b = at2(j), d = at2(j + 1) - a;
-    const double l2 = d.LengthSq(), t = l2 > 0 ? (b - a).Dot(d) / l2 : -1;
-    return t > 0 && t < 1 && (a + d * t - b).Length() <= tol;
+    return CalcPlaceOnEdge(at2(j), at2(j - 1), at2(j + 1), tol) > 0;
   };
   int first = 0;
   while (first < n && straight(first)) ++first;
