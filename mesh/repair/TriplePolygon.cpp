@@ -770,8 +770,9 @@ class RingRescue {
   bool Blocked(int c, int count) const {
     const int p = prev_.items[c], q = next_.items[c];
     const Vec2<double>&P = pos_.items[p], &C = pos_.items[c], &Q = pos_.items[q];
-    const double lox = std::fmin(P.x, std::fmin(C.x, Q.x)), hix = std::fmax(P.x, std::fmax(C.x, Q.x));
-    const double loy = std::fmin(P.y, std::fmin(C.y, Q.y)), hiy = std::fmax(P.y, std::fmax(C.y, Q.y));
+    // Widened by the allowance: a corner rounded off a side, out of the triangle's box, lies on it.
+    const double lox = std::fmin(P.x, std::fmin(C.x, Q.x)) - allow_, hix = std::fmax(P.x, std::fmax(C.x, Q.x)) + allow_;
+    const double loy = std::fmin(P.y, std::fmin(C.y, Q.y)) - allow_, hiy = std::fmax(P.y, std::fmax(C.y, Q.y)) + allow_;
     auto near = [&](int r) {
       const Vec2<double>& R = pos_.items[r];
       return !(R.x < lox || R.x > hix || R.y < loy || R.y > hiy) && Blocks(r, p, c, q);

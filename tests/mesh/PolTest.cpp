@@ -646,7 +646,8 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
 // thousand times the size; holes along the outline of a face 1 m across, tilted, at (300 km E,
 // 6,250 km N), whose corners on the outline's edges are off them by the coordinates' rounding,
 // touch the outline from every start; a face 1.2 um across whose ear's side runs through a hole's
-// corner, rounded off that side, is not clipped past it.
+// corner, rounded off that side, is not clipped past it; nor is a keyhole face in a tilted plane
+// whose hole corner, on an ear's side, is rounded just out of the ear's box.
 TEST(Pol, HoleThresholdsFollowTheFacesSize) {
   const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3);
   const polyfix::Plane unit{"x-y plane", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -654,6 +655,7 @@ TEST(Pol, HoleThresholdsFollowTheFacesSize) {
   const polyfix::Plane tilted{"tilted plane", {5e-6, -3e-6, 2e-6}, U, V};
   const polyfix::Plane map{"tilted at the map place", {300000, 6250000, 0}, U, V};
   const polyfix::Plane tenth{"x-y plane, 0.1 um a unit", {0, 0, 0}, {1e-7, 0, 0}, {0, 1e-7, 0}};
+  const polyfix::Plane through{"tilted plane through the origin", {0, 0, 0}, U, V};
   const struct {
     const char* name;
     std::vector<const polyfix::Plane*> planes;
@@ -663,7 +665,8 @@ TEST(Pol, HoleThresholdsFollowTheFacesSize) {
               {"hole_splits_face", {&map}},
               {"hole_touches_two_edges", {&map}},
               {"two_holes_share_an_edge", {&map}},
-              {"diagonal_through_hole_corner", {&tenth}}};
+              {"diagonal_through_hole_corner", {&tenth}},
+              {"keyhole_in_line_with_a_side", {&through}}};
   for (const auto& row : rows) {
     const polyfix::Loops& c = Touching().at(row.name);
     const double want = OutlineLessHoles(c);
