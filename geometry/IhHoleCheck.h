@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -30,9 +31,11 @@ struct Edge {
 template <class T>
 bool CrossesBeyond(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, const Vec2<T>& d, T tol) {
   const Vec2<T> ab = b - a, cd = d - c;
+  const T c1 = Cross2(ab, c - a), c2 = Cross2(ab, d - a);
+  // Both ends on one side (most pairs) cross at no tolerance: no root needed to tell.
+  if (!((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0))) return false;
   const T lab = ab.Length(), lcd = cd.Length();
   if (!(lab > tol) || !(lcd > tol)) return false;
-  const T c1 = Cross2(ab, c - a), c2 = Cross2(ab, d - a);
   const T room = tol * lab;
   if (!((c1 > room && c2 < -room) || (c1 < -room && c2 > room))) return false;
   const T c3 = Cross2(cd, a - c), c4 = Cross2(cd, b - c), room2 = tol * lcd;
@@ -51,14 +54,16 @@ template <class T>
 struct HoleGrid {
   DynamicArray<Edge<T>> edges;
   DynamicArray<int> start, list, fill;  // per cell: its edges
+  DynamicArray<int> low;                // per edge: its first cell's column and row
   mutable DynamicArray<int> stamp;
   mutable int query = 0;
   Vec2<T> lo, hi;
-  T cw = 1, ch = 1, tol = 0;
+  T cw = 1, ch = 1, icw = 1, ich = 1, tol = 0;
   int g = 1;
 
-  int CellX(T x) const { return Clamp((x - lo.x) / cw); }
-  int CellY(T y) const { return Clamp((y - lo.y) / ch); }
+  // By the cells' reciprocal sizes: any rounding keeps the order, and so every box its cells.
+  int CellX(T x) const { return Clamp((x - lo.x) * icw); }
+  int CellY(T y) const { return Clamp((y - lo.y) * ich); }
   int Clamp(T f) const { return f >= 0 ? (f < T(g - 1) ? int(f) : g - 1) : 0; }
 
   bool Build(DynamicArray<Edge<T>>& from, T t) {
@@ -77,14 +82,18 @@ struct HoleGrid {
     ch = (hi.y - lo.y) / T(g);
     if (!(cw > 0)) cw = 1;
     if (!(ch > 0)) ch = 1;
+    icw = 1 / cw;
+    ich = 1 / ch;
     const int cells = g * g;
-    if (!start.ReAlloc(cells + 1) || !stamp.ReAlloc(n)) return false;
+    if (!start.ReAlloc(cells + 1) || !stamp.ReAlloc(n) || !low.ReAlloc(2 * n)) return false;
     for (int c = 0; c <= cells; ++c) start.items[c] = 0;
     for (int k = 0; k < n; ++k) stamp.items[k] = 0;
     auto each = [&](int k, auto f) {
       const Edge<T>& e = edges.items[k];
       const int x0 = CellX(std::min(e.a.x, e.b.x) - tol), x1 = CellX(std::max(e.a.x, e.b.x) + tol);
       const int y0 = CellY(std::min(e.a.y, e.b.y) - tol), y1 = CellY(std::max(e.a.y, e.b.y) + tol);
+      low.items[2 * k] = x0;
+      low.items[2 * k + 1] = y0;
       for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) f(y * g + x);
     };
@@ -129,44 +138,132 @@ struct HoleGrid {
   }
 };
 
-// Whether the one hole (edges from `from` on; the outline's before) surely passes: its box, widened,
-// meets no outline edge's box, so it neither crosses nor touches the outline; it does not cross
-// itself (a crossing pair shares a cell of any grid); and its first corner lies inside the outline
-// (the ray's crossings counted as the full grid counts them). False says nothing.
+// Loop l's edges added to edges (each position read once: an edge ends where the next starts).
+// False when a position is not finite.
+template <class T, class I>
+bool AddLoopEdges(DynamicArray<Edge<T>>& edges, const I& island, int l) {
+  using View = IhIslandView<I>;
+  const int n = View::VertCount(island, l), s = edges.count;
+  if (!edges.ReAlloc(s + n)) return false;
+  for (int v = 0; v < n; ++v) {
+    const auto a = View::Pos2d(island, l, v);
+    if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+    Edge<T>& e = edges.items[s + v];
+    e.a = Vec2<T>(T(a.x), T(a.y));
+    e.loop = l;
+    if (v > 0) edges.items[s + v - 1].b = e.a;
+  }
+  if (n > 0) edges.items[s + n - 1].b = edges.items[s].a;
+  return true;
+}
+
+// Whether the loop of edges [s, e) encloses something wider than tol.
 template <class T>
-bool LoneHoleApart(const DynamicArray<Edge<T>>& edges, int from, T tol, HoleGrid<T>& grid,
-                   DynamicArray<Edge<T>>& own) {
-  const int n = edges.count - from;
-  if (from < 3 || n < 3) return false;
+bool EnclosesWide(const DynamicArray<Edge<T>>& edges, int s, int e, T tol) {
+  T area = 0, around = 0;
+  for (int k = s; k < e; ++k) {
+    const Edge<T>& d = edges.items[k];
+    area += Cross2(d.a - edges.items[s].a, d.b - edges.items[s].a);
+    around += (d.b - d.a).Length();
+  }
+  return std::fabs(area) > tol * around;
+}
+
+// Whether the loop of n edges winds once round the mean of its corners, every edge turning the same
+// way about it by more than the rounding: its edges then lie in separate wedges about the point,
+// and no two meet but at a shared corner. With tol above the rounding of its corners (as the
+// tolerance of an island is), no pair of its edges crosses beyond tol either.
+template <class T>
+bool SimpleAboutMean(const Edge<T>* e, int n, const BBox2D<T>& box, T tol) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  const T far = std::max({std::fabs(box.min.x), std::fabs(box.max.x), std::fabs(box.min.y), std::fabs(box.max.y)});
+  if (n < 3 || !(tol >= 16 * eps * far)) return false;
+  T sx = 0, sy = 0;
+  for (int k = 0; k < n; ++k) {
+    sx += e[k].a.x;
+    sy += e[k].a.y;
+  }
+  const Vec2<T> c(sx / T(n), sy / T(n));
+  int sign = 0, around = 0;
+  for (int k = 0; k < n; ++k) {
+    const Vec2<T> a = e[k].a - c, b = e[k].b - c;
+    const T l = a.x * b.y, r = a.y * b.x, det = l - r, sum = std::fabs(l) + std::fabs(r);
+    // The sign of det is exact beyond this bound (the orientation test's own error bound, doubled),
+    // while nothing underflows.
+    if (!(sum >= std::numeric_limits<T>::min() / eps)) return false;
+    const int s = det > 4 * eps * sum ? 1 : (-det > 4 * eps * sum ? -1 : 0);
+    if (s == 0 || (sign != 0 && s != sign)) return false;
+    sign = s;
+    // Each turn about the point passes its level once to the right of it, upwards when the turning
+    // is positive, downwards else.
+    if (s > 0 ? (e[k].a.y <= c.y && e[k].b.y > c.y) : (e[k].a.y > c.y && e[k].b.y <= c.y)) ++around;
+  }
+  return around == 1;
+}
+
+// Whether the one hole (its edges in own, which the grid takes; the outline read from the island)
+// surely passes: its box, widened, meets no outline edge's box, so it neither crosses nor touches
+// the outline; it does not cross itself (a crossing pair shares a cell of any grid); and its first
+// corner lies inside the outline (the ray's crossings counted as the full grid counts them). False
+// says nothing.
+template <class T, class I>
+bool LoneHoleApart(const I& island, T tol, HoleGrid<T>& grid, DynamicArray<Edge<T>>& own) {
+  using View = IhIslandView<I>;
+  const int n = own.count, m = View::VertCount(island, 0);
+  if (m < 3 || n < 3) return false;
   BBox2D<T> box;
-  box.SetPntArray(&edges.items[from].a, 1);
-  for (int k = from; k < edges.count; ++k) box.AddPnt(edges.items[k].a);
+  box.SetPntArray(&own.items[0].a, 1);
+  for (int k = 0; k < n; ++k) box.AddPnt(own.items[k].a);
   const T room = 2 * tol;
   const Vec2<T> lo(box.min.x - room, box.min.y - room), hi(box.max.x + room, box.max.y + room);
-  const Vec2<T> p = edges.items[from].a;
+  const Vec2<T> p = own.items[0].a;
+  // Each outline corner read once, as bits: beyond the box's sides (an edge whose ends share one
+  // lies clear of it, else their boxes meet), and above the first hole corner (an edge whose ends
+  // differ there meets the ray's level).
+  auto code = [&](const Vec2<T>& q) {
+    return int(q.x < lo.x) | int(q.x > hi.x) << 1 | int(q.y < lo.y) << 2 | int(q.y > hi.y) << 3 | int(q.y > p.y) << 4;
+  };
+  auto at = [&](int v) {
+    const auto q = View::Pos2d(island, 0, v);
+    return Vec2<T>(T(q.x), T(q.y));
+  };
   int crossings = 0;
-  for (int k = 0; k < from; ++k) {
-    const Edge<T>& e = edges.items[k];
-    if (std::max(e.a.x, e.b.x) >= lo.x && std::min(e.a.x, e.b.x) <= hi.x && std::max(e.a.y, e.b.y) >= lo.y &&
-        std::min(e.a.y, e.b.y) <= hi.y)
-      return false;
-    if ((e.a.y > p.y) == (e.b.y > p.y)) continue;
-    const T at = e.a.x + (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y);
-    if (at > p.x) ++crossings;
+  const Vec2<T> first = at(0);
+  const int firstCode = code(first);
+  Vec2<T> b = first;
+  int cb = firstCode;
+  for (int k = 0; k < m; ++k) {
+    const Vec2<T> a = b;
+    const int ca = cb;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+    if (k + 1 < m) {
+      b = at(k + 1);
+      cb = code(b);
+    } else {
+      b = first;
+      cb = firstCode;
+    }
+    if ((ca & cb & 15) == 0) return false;
+    if (!((ca ^ cb) & 16)) continue;
+    const T x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
+    if (x > p.x) ++crossings;
   }
   if (crossings % 2 == 0) return false;
-  own.count = 0;
-  if (!own.ReAllocMem(n)) return false;
-  for (int k = from; k < edges.count; ++k) own.Add(edges.items[k], n);
+  if (SimpleAboutMean(own.items, n, box, tol)) return true;
   if (!grid.Build(own, tol)) return false;
-  for (int c = 0; c < grid.g * grid.g; ++c)
+  const int* low = grid.low.items;
+  for (int c = 0; c < grid.g * grid.g; ++c) {
+    const int cx = c % grid.g, cy = c / grid.g;
     for (int x = grid.start.items[c]; x < grid.start.items[c + 1]; ++x)
       for (int y = x + 1; y < grid.start.items[c + 1]; ++y) {
-        const int i = grid.list.items[x], j = grid.list.items[y], d = ((j - i) % n + n) % n;
+        const int i = grid.list.items[x], j = grid.list.items[y], d = j >= i ? j - i : j - i + n;
         if (d == 1 || d == n - 1) continue;
+        // A pair of long edges shares many cells: it is tried in the first of them alone.
+        if (std::max(low[2 * i], low[2 * j]) != cx || std::max(low[2 * i + 1], low[2 * j + 1]) != cy) continue;
         const Edge<T>&a = grid.edges.items[i], &b = grid.edges.items[j];
         if (CrossesBeyond(a.a, a.b, b.a, b.b, tol)) return false;
       }
+  }
   return true;
 }
 
@@ -237,6 +334,14 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
   static thread_local Scratch<T> scratch;
   DynamicArray<Edge<T>>& edges = scratch.edges;
   DynamicArray<int>& loopStart = scratch.loopStart;
+  // One hole standing clear of the outline, as most are, needs neither the outline's edges nor
+  // their grid.
+  if (H == 1) {
+    DynamicArray<Edge<T>>& own = scratch.loneEdges;
+    own.count = 0;
+    if (!AddLoopEdges(own, island, 1) || !EnclosesWide(own, 0, own.count, tol)) return false;
+    if (LoneHoleApart(island, tol, scratch.lone, own)) return true;
+  }
   edges.count = 0;
   if (!loopStart.ReAlloc(loops + 1)) return false;
   int total = 0;
@@ -244,26 +349,12 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
   if (!edges.ReAllocMem(total)) return false;
   loopStart.items[0] = 0;
   for (int l = 0; l < loops; ++l) {
-    const int n = View::VertCount(island, l);
-    for (int v = 0; v < n; ++v) {
-      const auto a = View::Pos2d(island, l, v), b = View::Pos2d(island, l, (v + 1) % n);
-      if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
-      edges.Add(Edge<T>{Vec2<T>(T(a.x), T(a.y)), Vec2<T>(T(b.x), T(b.y)), l}, total);
-    }
+    if (!AddLoopEdges(edges, island, l)) return false;
     loopStart.items[l + 1] = edges.count;
   }
   // A hole that encloses nothing wider than the tolerance is no hole.
-  for (int h = 0; h < H; ++h) {
-    T area = 0, around = 0;
-    for (int k = loopStart.items[h + 1]; k < loopStart.items[h + 2]; ++k) {
-      const Edge<T>& e = edges.items[k];
-      area += Cross2(e.a - edges.items[loopStart.items[h + 1]].a, e.b - edges.items[loopStart.items[h + 1]].a);
-      around += (e.b - e.a).Length();
-    }
-    if (!(std::fabs(area) > tol * around)) return false;
-  }
-  // One hole standing clear of the outline, as most are, needs no grid of the outline.
-  if (H == 1 && LoneHoleApart(edges, loopStart.items[1], tol, scratch.lone, scratch.loneEdges)) return true;
+  for (int h = 0; h < H; ++h)
+    if (!EnclosesWide(edges, loopStart.items[h + 1], loopStart.items[h + 2], tol)) return false;
   HoleGrid<T>& grid = scratch.grid;
   grid.query = 0;
   if (!grid.Build(edges, tol)) return false;

@@ -1840,24 +1840,38 @@ namespace ihtolwpol_detail {
 template <class I, class T>
 void IslandExtent(const I& island, T& extent, T& bound) {
   T lox = 0, hix = 0, loy = 0, hiy = 0;
-  bool any = false;
-  bound = 0;
-  for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l)
-    for (int v = 0; v < IhIslandView<I>::VertCount(island, l); ++v) {
+  const int loops = IhIslandView<I>::LoopCount(island);
+  int l = 0;
+  while (l < loops && IhIslandView<I>::VertCount(island, l) == 0) ++l;
+  if (l < loops) {
+    const auto p = IhIslandView<I>::Pos2d(island, l, 0);
+    lox = hix = T(p.x);
+    loy = hiy = T(p.y);
+  }
+  for (; l < loops; ++l) {
+    const int n = IhIslandView<I>::VertCount(island, l);
+    for (int v = 0; v < n; ++v) {
       const auto p = IhIslandView<I>::Pos2d(island, l, v);
       const T x = T(p.x), y = T(p.y);
-      if (!any) {
-        lox = hix = x;
-        loy = hiy = y;
-        any = true;
-      }
       lox = std::min(lox, x);
       hix = std::max(hix, x);
       loy = std::min(loy, y);
       hiy = std::max(hiy, y);
-      bound = std::max({bound, std::fabs(x), std::fabs(y)});
     }
+  }
   extent = std::max(hix - lox, hiy - loy);
+  // The largest magnitude lies at a side of the box, unless a first coordinate that is not a
+  // number has held the box: then the magnitudes one by one, passing over such coordinates.
+  bound = std::max({T(0), std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
+  if (!std::isnan(lox) && !std::isnan(loy)) return;
+  bound = 0;
+  for (int j = 0; j < loops; ++j) {
+    const int n = IhIslandView<I>::VertCount(island, j);
+    for (int v = 0; v < n; ++v) {
+      const auto p = IhIslandView<I>::Pos2d(island, j, v);
+      bound = std::max({bound, std::fabs(T(p.x)), std::fabs(T(p.y))});
+    }
+  }
 }
 
 template <class T, class I>
