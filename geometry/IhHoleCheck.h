@@ -157,15 +157,26 @@ bool AddLoopEdges(DynamicArray<Edge<T>>& edges, const I& island, int l) {
   return true;
 }
 
+// Twice the signed area of the loop of edges [s, e); around, where given, gets its length.
+template <class T>
+T EdgesTwiceArea(const DynamicArray<Edge<T>>& edges, int s, int e, T* around = nullptr) {
+  T length = 0;
+  if (around) *around = 0;
+  if (s >= e) return 0;
+  TwiceAreaSum2d<T> area{edges.items[s].a};
+  for (int k = s; k < e; ++k) {
+    area.Add(edges.items[k].a, edges.items[k].b);
+    if (around) length += (edges.items[k].b - edges.items[k].a).Length();
+  }
+  if (around) *around = length;
+  return area.sum;
+}
+
 // Whether the loop of edges [s, e) encloses something wider than tol.
 template <class T>
 bool EnclosesWide(const DynamicArray<Edge<T>>& edges, int s, int e, T tol) {
-  T area = 0, around = 0;
-  for (int k = s; k < e; ++k) {
-    const Edge<T>& d = edges.items[k];
-    area += Cross2(d.a - edges.items[s].a, d.b - edges.items[s].a);
-    around += (d.b - d.a).Length();
-  }
+  T around = 0;
+  const T area = EdgesTwiceArea(edges, s, e, &around);
   return std::fabs(area) > tol * around;
 }
 
@@ -272,8 +283,7 @@ bool LoneHoleApart(const I& island, T tol, HoleGrid<T>& grid, DynamicArray<Edge<
 // loop whose corners and edge middles all lie on another loop, where they tell nothing.
 template <class T, class F>
 bool InsideProbe(const DynamicArray<Edge<T>>& E, int s, int e, T tol, F take) {
-  T area = 0;
-  for (int k = s; k < e; ++k) area += Cross2(E.items[k].a - E.items[s].a, E.items[k].b - E.items[s].a);
+  const T area = EdgesTwiceArea(E, s, e);
   for (int k = s; k < e; ++k) {
     const Vec2<T> m = (E.items[k].a + E.items[k].b) * T(0.5), d = E.items[k].b - E.items[k].a;
     const T len = d.Length();
@@ -434,12 +444,8 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
         }) ||
         !inside)
       return false;
-    T hole = 0, outline = 0, around = 0;
-    for (int k = s; k < e; ++k) hole += Cross2(E.items[k].a - E.items[s].a, E.items[k].b - E.items[s].a);
-    for (int k = 0; k < loopStart.items[1]; ++k) {
-      outline += Cross2(E.items[k].a - E.items[0].a, E.items[k].b - E.items[0].a);
-      around += (E.items[k].b - E.items[k].a).Length();
-    }
+    T around = 0;
+    const T hole = EdgesTwiceArea(E, s, e), outline = EdgesTwiceArea(E, 0, loopStart.items[1], &around);
     if (!(std::fabs(outline) - std::fabs(hole) > tol * around)) return false;
   }
   // Holes against holes whose boxes meet: a hole with corners or edge middles both inside and
