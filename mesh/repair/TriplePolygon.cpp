@@ -1201,21 +1201,21 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
 
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
-                   VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, bool anticlockwise,
+                   VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, const TripleTurning& turning,
                    int indexFrom, const TripleRounding& rounding, bool* byArea) {
   int n = list.count;
-  if (byArea) *byArea = anticlockwise;
-  // Positions are per list position: a shorter array cannot serve the list.
-  if (given.count < n) return false;
-  // Fewer than three corners cover nothing, which is all there is.
-  if (given.count <= 2 || n < 3) return true;
+  // Positions are per list position: a shorter array cannot serve the list. Fewer than three
+  // corners cover nothing, which is all there is.
+  if (given.count < n || given.count <= 2 || n < 3) {
+    if (byArea) *byArea = turning();
+    return given.count >= n;
+  }
   // A face of micrometres or of kilometres is clipped as the same face at unit size.
   TwiceAreaSum2d<T> area;
   const T unit = UnitScaleOf(given, n, byArea ? &area : nullptr);
-  if (byArea) {
-    if (const int acw = area.Orient(); acw >= 0) anticlockwise = acw == 1;
-    *byArea = anticlockwise;
-  }
+  const int acwByArea = byArea ? area.Orient() : -1;
+  const bool anticlockwise = acwByArea >= 0 ? acwByArea == 1 : turning();
+  if (byArea) *byArea = anticlockwise;
   // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
   static thread_local VectorArray<Vec2<T>, T> scaled;
   if (unit != T(1)) {
@@ -1314,11 +1314,11 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
 }
 
 template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
-                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool, int,
-                                    const TripleRounding&, bool*);
+                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&,
+                                    const TripleTurning&, int, const TripleRounding&, bool*);
 template bool TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
-                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool, int,
-                                   const TripleRounding&, bool*);
+                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&,
+                                   const TripleTurning&, int, const TripleRounding&, bool*);
 
 }  // namespace triple_detail
 
