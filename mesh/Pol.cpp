@@ -599,14 +599,15 @@ bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* 
   Planar& f = *pol2d.object;
   const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
   // The rounding only for a loop that meets itself; the turning by the area where that tells it,
-  // settled in the pass that scales the loop, and counted only where the area does not tell.
+  // settled in the pass that scales the loop, and counted only where the area does not tell. A
+  // turning counted from sure turns has no U-turn for the area to settle.
   const auto rounding = [this] { return CoordinateRounding(); };
   const auto turning = [&f] { return CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f)); };
   const bool known = f.orientKnown;
   f.orientKnown = true;
   if (triple_detail::TriplePolygon<double>(
           byPoint, byCorner, f, points, known ? triple_detail::TripleTurning(f.isAcw) : triple_detail::TripleTurning(turning),
-          64, triple_detail::TripleRounding(rounding), &f.isAcw))
+          64, triple_detail::TripleRounding(rounding), known && f.orientCounted ? nullptr : &f.isAcw))
     return true;
   if (byPoint) byPoint->count = byPointAt;
   if (byCorner) byCorner->count = byCornerAt;

@@ -1,12 +1,15 @@
 #include "mesh/repair/TriplePolygon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -1161,8 +1164,18 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area
     if (area && k + 1 < n) sum.Add(p, pts.items[k + 1]);
   }
   if (area) *area = sum;
-  const T extent = std::fmax(hix - lox, hiy - loy);
+  // The larger, as fmax takes it: a NaN side yields to the other.
+  const T wide = hix - lox, high = hiy - loy;
+  const T extent = high > wide || wide != wide ? high : wide;
   if (!(extent > 0) || !std::isfinite(extent)) return T(1);
+  // Read from the exponent where the extent and its inverse power are both normal numbers: the
+  // library calls cost a small face as much as a tenth of its clipping.
+  using Bits = std::conditional_t<sizeof(T) == sizeof(std::uint64_t), std::uint64_t, std::uint32_t>;
+  constexpr int kMantissa = std::numeric_limits<T>::digits - 1;
+  constexpr int kBias = std::numeric_limits<T>::max_exponent - 1;
+  const int biased = int(std::bit_cast<Bits>(extent) >> kMantissa);
+  const int inverse = 2 * kBias - biased;
+  if (biased >= 1 && inverse >= 1) return std::bit_cast<T>(Bits(inverse) << kMantissa);
   return std::ldexp(T(1), -std::ilogb(extent));
 }
 
@@ -1235,18 +1248,23 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   DynamicArray<RingNode> bigRing;
   if (n > kSmall && !bigRing.ReAlloc(n)) return false;
   RingNode* ring = n > kSmall ? bigRing.items : smallRing;
-  for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k > 0 ? k - 1 : n - 1), ring + (k + 1 < n ? k + 1 : 0)};
+  // The ends apart: the loop body then has no branch.
+  ring[0] = RingNode{0, list.items[0], ring + n - 1, ring + 1};
+  for (int k = 1; k + 1 < n; ++k) ring[k] = RingNode{k, list.items[k], ring + k - 1, ring + k + 1};
+  ring[n - 1] = RingNode{n - 1, list.items[n - 1], ring + n - 2, ring};
   RingNode* c = ring;
-  EarGrid grid;
+  // Made only for a ring that is searched through it: its arrays cost a small face at every call.
+  std::optional<EarGrid> grid;
   DynamicArray<int> twin;
   bool indexed = n >= indexFrom;
   if (indexed) {
-    grid.Build(n, [&](int k) { return pts.items[k]; }, list.items, double(std::numeric_limits<T>::epsilon()));
+    grid.emplace();
+    grid->Build(n, [&](int k) { return pts.items[k]; }, list.items, double(std::numeric_limits<T>::epsilon()));
     LinkTwins(&twin, list);
   }
   auto remove = [&](RingNode* node) {
     if (indexed) {
-      grid.Remove(node->index);
+      grid->Remove(node->index);
       UnlinkTwin(twin.count ? twin.items : nullptr, node->index);
     }
     node->prev->next = node->next;
@@ -1287,7 +1305,7 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     }
     const T edge = relaxed ? T(0) : eps;
     bool convex = anticlockwise ? d > edge : d < -edge;
-    if (!convex || (indexed ? GridEarBlocked(ring, c, pts, grid, twin.count ? twin.items : nullptr, anticlockwise)
+    if (!convex || (indexed ? GridEarBlocked(ring, c, pts, *grid, twin.count ? twin.items : nullptr, anticlockwise)
                             : WalkEarBlocked<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
       continue;
