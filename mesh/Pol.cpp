@@ -607,7 +607,8 @@ bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* 
   f.orientKnown = true;
   if (triple_detail::TriplePolygon<double>(
           byPoint, byCorner, f, points, known ? triple_detail::TripleTurning(f.isAcw) : triple_detail::TripleTurning(turning),
-          64, triple_detail::TripleRounding(rounding), known && f.orientCounted ? nullptr : &f.isAcw))
+          64, triple_detail::TripleRounding(rounding), known && f.orientCounted ? nullptr : &f.isAcw,
+          f.box.valid ? &f.box : nullptr))
     return true;
   if (byPoint) byPoint->count = byPointAt;
   if (byCorner) byCorner->count = byCornerAt;

@@ -1146,26 +1146,10 @@ bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T>
 
 namespace triple_detail {
 
-// The power of two that brings the extent of the first n positions into [1, 2): the tolerances
-// below are fixed lengths and areas, and a polygon scaled by it is clipped as one of about unit
-// size, with every product scaled exactly. 1 when the extent is already there, is zero or is not
-// finite. With area, the loop's area over the same positions is summed in the same pass.
+// The power of two of UnitScaleOf for a box of the given sides.
 template <class T>
-T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area = nullptr) {
-  T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
-  TwiceAreaSum2d<T> sum{pts.items[0]};
-  // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
-  for (int k = 1; k < n; ++k) {
-    const Vec2<T>& p = pts.items[k];
-    if (p.x < lox) lox = p.x;
-    if (p.x > hix) hix = p.x;
-    if (p.y < loy) loy = p.y;
-    if (p.y > hiy) hiy = p.y;
-    if (area && k + 1 < n) sum.Add(p, pts.items[k + 1]);
-  }
-  if (area) *area = sum;
+T UnitScaleOfExtent(T wide, T high) {
   // The larger, as fmax takes it: a NaN side yields to the other.
-  const T wide = hix - lox, high = hiy - loy;
   const T extent = high > wide || wide != wide ? high : wide;
   if (!(extent > 0) || !std::isfinite(extent)) return T(1);
   // Read from the exponent where the extent and its inverse power are both normal numbers: the
@@ -1178,6 +1162,30 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area
   if (biased >= 1 && inverse >= 1) return std::bit_cast<T>(Bits(inverse) << kMantissa);
   return std::ldexp(T(1), -std::ilogb(extent));
 }
+
+// The power of two that brings the extent of the first n positions into [1, 2): the tolerances
+// below are fixed lengths and areas, and a polygon scaled by it is clipped as one of about unit
+// size, with every product scaled exactly. 1 when the extent is already there, is zero or is not
+// finite. With area, the loop's area over the same positions is summed in the same pass; without,
+// a box of the n positions, where given, spares the pass.
+template <class T>
+T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area, const BBox2D<T>* box) {
+  if (box && !area) return UnitScaleOfExtent(box->max.x - box->min.x, box->max.y - box->min.y);
+  T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
+  TwiceAreaSum2d<T> sum{pts.items[0]};
+  // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
+  for (int k = 1; k < n; ++k) {
+    const Vec2<T>& p = pts.items[k];
+    if (p.x < lox) lox = p.x;
+    if (p.x > hix) hix = p.x;
+    if (p.y < loy) loy = p.y;
+    if (p.y > hiy) hiy = p.y;
+    if (area && k + 1 < n) sum.Add(p, pts.items[k + 1]);
+  }
+  if (area) *area = sum;
+  return UnitScaleOfExtent(hix - lox, hiy - loy);
+}
+
 
 // Clips the whole loop by the rescue, in place of what the walk made of it; positions at unit
 // size, rounding in the given size.
@@ -1215,7 +1223,7 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, const TripleTurning& turning,
-                   int indexFrom, const TripleRounding& rounding, bool* byArea) {
+                   int indexFrom, const TripleRounding& rounding, bool* byArea, const BBox2D<T>* box) {
   int n = list.count;
   // Positions are per list position: a shorter array cannot serve the list. Fewer than three
   // corners cover nothing, which is all there is.
@@ -1225,7 +1233,7 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   }
   // A face of micrometres or of kilometres is clipped as the same face at unit size.
   TwiceAreaSum2d<T> area;
-  const T unit = UnitScaleOf(given, n, byArea ? &area : nullptr);
+  const T unit = UnitScaleOf(given, n, byArea ? &area : nullptr, given.count == n ? box : nullptr);
   const int acwByArea = byArea ? area.Orient() : -1;
   const bool anticlockwise = acwByArea >= 0 ? acwByArea == 1 : turning();
   if (byArea) *byArea = anticlockwise;
@@ -1333,10 +1341,12 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
 
 template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
                                     VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&,
-                                    const TripleTurning&, int, const TripleRounding&, bool*);
+                                    const TripleTurning&, int, const TripleRounding&, bool*,
+                                    const BBox2D<double>*);
 template bool TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
                                    VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&,
-                                   const TripleTurning&, int, const TripleRounding&, bool*);
+                                   const TripleTurning&, int, const TripleRounding&, bool*,
+                                   const BBox2D<float>*);
 
 }  // namespace triple_detail
 

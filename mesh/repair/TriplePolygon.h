@@ -10,6 +10,7 @@
 
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
+#include "math/BBox.h"
 #include "math/Vec.h"
 #include "math/VectorArray.h"
 #include "mesh/repair/IndexListFnc.h"
@@ -59,10 +60,13 @@ using TripleTurning = TripleAsked<bool>;
 // the area does not tell (a loop that meets itself turns by half a turn either way at each U-turn,
 // which its turning cannot tell apart); *byArea receives the turning the loop is clipped by
 // (anticlockwise where the area does not tell, or where nothing is clipped).
+// box, where given: the box of all the positions (a planar form's), which spares a pass over them
+// where the area is not asked for.
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, const TripleTurning& anticlockwise,
-                   int indexFrom, const TripleRounding& rounding = {}, bool* byArea = nullptr);
+                   int indexFrom, const TripleRounding& rounding = {}, bool* byArea = nullptr,
+                   const BBox2D<T>* box = nullptr);
 // The older forms likewise.
 st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
 st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
