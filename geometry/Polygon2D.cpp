@@ -41,7 +41,7 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
   }
   if (orient) {
     if (isOutline) {
-      isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<T>, T>&>(*this));
+      isAcw = CalcAcwOrientCounted2dFnc(static_cast<const VectorArray<Vec2<T>, T>&>(*this), &orientCounted);
       orientKnown = true;
     } else if (CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<T>, T>&>(*this)) == outlineAcw) {
       ids.FlipNorm();
@@ -63,6 +63,7 @@ Polygon2D<P, T>::Polygon2D(const Polygon2D& o)
       cs(o.cs),
       orientKnown(o.orientKnown),
       isAcw(o.isAcw),
+      orientCounted(o.orientCounted),
       box(o.box),
       edgeBoxes(o.edgeBoxes),
       indices(nullptr) {}

@@ -18,6 +18,8 @@ class Polygon2D : public VectorArray<Vec2<T>, T> {
   CSys<T> cs;
   bool orientKnown = false;
   bool isAcw = false;
+  // isAcw was counted from sure turns (CalcAcwOrientCounted2dFnc): no U-turn for its area to settle.
+  bool orientCounted = false;
   BBox2D<T> box;
   // Box j holds edge j, from point j to point (j + 1) mod n.
   DynamicArray<BBox2D<T>> edgeBoxes;

@@ -118,9 +118,10 @@ template <> constexpr float SureTurn<float>() { return 1e-4f; }
 // rounding far below 2*pi; that number is counted exactly from the corners whose turn passes the
 // direction (1, 0), where both terms of the cross product share a sign. Whatever could blur the
 // count (a zero edge, NaN, a reversal, a crossing corner read as straight) or a count of zero
-// leaves the answer to the sum.
+// leaves the answer to the sum. *counted, where given, tells whether the count gave the answer.
 template <class T, class At>
-bool TurnsAcw(int n, const At& at) {
+bool TurnsAcw(int n, const At& at, bool* counted = nullptr) {
+  if (counted) *counted = false;
   if (n < 3 || n > MaxCountedCorners<T>()) return SignedTurning<T>(n, at) > 0;
   // A corner between edges of moderate length (y 0 or not tiny) that turns by a sine of at least
   // 0.01 is read from the raw edge vectors: their unit vectors give the same signs (of each y and
@@ -183,21 +184,34 @@ bool TurnsAcw(int n, const At& at) {
   }
   if (sure) sure = corner(p0 - prev);
   if (sure) sure = corner(d0);
-  if (sure && turns != 0) return turns > 0;
+  if (sure && turns != 0) {
+    if (counted) *counted = true;
+    return turns > 0;
+  }
   return SignedTurning<T>(n, at) > 0;
 }
 
 }  // namespace polygon2d_detail
 
-// True when the loop turns anticlockwise; a loop of fewer than 3 points counts as anticlockwise.
+// Whether the loop turns anticlockwise, as CalcAcwOrient2dFnc below; *counted, where given, is
+// set when every corner turned surely and the turns counted to the answer: no zero edge, no U-turn
+// or corner near one. The loop's area then runs the same way, unless the loop crosses itself, and
+// a caller that would read the area to settle a U-turn can do without it.
 template <class C>
-bool CalcAcwOrient2dFnc(const C& loop) {
+bool CalcAcwOrientCounted2dFnc(const C& loop, bool* counted) {
   using L = polygon2d_detail::Loop<C>;
   int n = L::Count(loop);
+  if (counted) *counted = false;
   if (n < 3) return true;
   using V = std::remove_cvref_t<decltype(L::At(loop, 0))>;
   using T = decltype(V::x);
-  return polygon2d_detail::TurnsAcw<T>(n, [&](int k) -> const V& { return L::At(loop, k); });
+  return polygon2d_detail::TurnsAcw<T>(n, [&](int k) -> const V& { return L::At(loop, k); }, counted);
+}
+
+// True when the loop turns anticlockwise; a loop of fewer than 3 points counts as anticlockwise.
+template <class C>
+bool CalcAcwOrient2dFnc(const C& loop) {
+  return CalcAcwOrientCounted2dFnc(loop, nullptr);
 }
 
 // Twice the signed area of a loop, summed about its first point o from the edges (a, b) in turn;

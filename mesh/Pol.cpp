@@ -133,10 +133,12 @@ int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   return holes.count > 0 ? AddPolHoles(holes, tol) : 0;
 }
 
-void Pol::Alloc2d() {
+void Pol::Alloc2d() { AllocPlanar(true); }
+
+void Pol::AllocPlanar(bool turning) {
   pol2d.ResetObj();
   if (points.count < 3) return;
-  pol2d.object = new Planar(*pnts, points, true, true, false, nullptr, false);
+  pol2d.object = new Planar(*pnts, points, true, turning, false, nullptr, false);
 }
 
 void Pol::Alloc2d(CSys<double> const& cs) {
@@ -591,19 +593,22 @@ bool Pol::ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const {
 }
 
 bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
-  if (!pol2d.object) Alloc2d();
+  // Built here without its turning, which the clipping settles.
+  if (!pol2d.object) AllocPlanar(false);
   if (!pol2d.object) return points.count < 3;
   Planar& f = *pol2d.object;
-  if (!f.orientKnown) {
-    f.isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
-    f.orientKnown = true;
-  }
   const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
   // The rounding only for a loop that meets itself; the turning by the area where that tells it,
-  // settled in the pass that scales the loop.
+  // settled in the pass that scales the loop, and counted only where the area does not tell. A
+  // turning counted from sure turns has no U-turn for the area to settle.
   const auto rounding = [this] { return CoordinateRounding(); };
-  if (triple_detail::TriplePolygon<double>(byPoint, byCorner, f, points, f.isAcw, 64,
-                                           triple_detail::TripleRounding(rounding), &f.isAcw))
+  const auto turning = [&f] { return CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f)); };
+  const bool known = f.orientKnown;
+  f.orientKnown = true;
+  if (triple_detail::TriplePolygon<double>(
+          byPoint, byCorner, f, points, known ? triple_detail::TripleTurning(f.isAcw) : triple_detail::TripleTurning(turning),
+          64, triple_detail::TripleRounding(rounding), known && f.orientCounted ? nullptr : &f.isAcw,
+          f.box.valid ? &f.box : nullptr))
     return true;
   if (byPoint) byPoint->count = byPointAt;
   if (byCorner) byCorner->count = byCornerAt;

@@ -172,6 +172,8 @@ class Pol {
   bool FacingAcw() const;
 
  private:
+  // Alloc2d, the turning counted or left unknown (orientKnown false) for a caller that settles it.
+  void AllocPlanar(bool turning);
   // How far the point coordinates may be off by their own rounding: a few units in the last place
   // of the largest.
   double CoordinateRounding() const;

@@ -1,12 +1,15 @@
 #include "mesh/repair/TriplePolygon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -1143,12 +1146,31 @@ bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T>
 
 namespace triple_detail {
 
+// The power of two of UnitScaleOf for a box of the given sides.
+template <class T>
+T UnitScaleOfExtent(T wide, T high) {
+  // The larger, as fmax takes it: a NaN side yields to the other.
+  const T extent = high > wide || wide != wide ? high : wide;
+  if (!(extent > 0) || !std::isfinite(extent)) return T(1);
+  // Read from the exponent where the extent and its inverse power are both normal numbers: the
+  // library calls cost a small face as much as a tenth of its clipping.
+  using Bits = std::conditional_t<sizeof(T) == sizeof(std::uint64_t), std::uint64_t, std::uint32_t>;
+  constexpr int kMantissa = std::numeric_limits<T>::digits - 1;
+  constexpr int kBias = std::numeric_limits<T>::max_exponent - 1;
+  const int biased = int(std::bit_cast<Bits>(extent) >> kMantissa);
+  const int inverse = 2 * kBias - biased;
+  if (biased >= 1 && inverse >= 1) return std::bit_cast<T>(Bits(inverse) << kMantissa);
+  return std::ldexp(T(1), -std::ilogb(extent));
+}
+
 // The power of two that brings the extent of the first n positions into [1, 2): the tolerances
 // below are fixed lengths and areas, and a polygon scaled by it is clipped as one of about unit
 // size, with every product scaled exactly. 1 when the extent is already there, is zero or is not
-// finite. With area, the loop's area over the same positions is summed in the same pass.
+// finite. With area, the loop's area over the same positions is summed in the same pass; without,
+// a box of the n positions, where given, spares the pass.
 template <class T>
-T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area = nullptr) {
+T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area, const BBox2D<T>* box) {
+  if (box && !area) return UnitScaleOfExtent(box->max.x - box->min.x, box->max.y - box->min.y);
   T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
   TwiceAreaSum2d<T> sum{pts.items[0]};
   // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
@@ -1161,10 +1183,9 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area
     if (area && k + 1 < n) sum.Add(p, pts.items[k + 1]);
   }
   if (area) *area = sum;
-  const T extent = std::fmax(hix - lox, hiy - loy);
-  if (!(extent > 0) || !std::isfinite(extent)) return T(1);
-  return std::ldexp(T(1), -std::ilogb(extent));
+  return UnitScaleOfExtent(hix - lox, hiy - loy);
 }
+
 
 // Clips the whole loop by the rescue, in place of what the walk made of it; positions at unit
 // size, rounding in the given size.
@@ -1201,21 +1222,21 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
 
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
-                   VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, bool anticlockwise,
-                   int indexFrom, const TripleRounding& rounding, bool* byArea) {
+                   VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, const TripleTurning& turning,
+                   int indexFrom, const TripleRounding& rounding, bool* byArea, const BBox2D<T>* box) {
   int n = list.count;
-  if (byArea) *byArea = anticlockwise;
-  // Positions are per list position: a shorter array cannot serve the list.
-  if (given.count < n) return false;
-  // Fewer than three corners cover nothing, which is all there is.
-  if (given.count <= 2 || n < 3) return true;
+  // Positions are per list position: a shorter array cannot serve the list. Fewer than three
+  // corners cover nothing, which is all there is.
+  if (given.count < n || given.count <= 2 || n < 3) {
+    if (byArea) *byArea = turning();
+    return given.count >= n;
+  }
   // A face of micrometres or of kilometres is clipped as the same face at unit size.
   TwiceAreaSum2d<T> area;
-  const T unit = UnitScaleOf(given, n, byArea ? &area : nullptr);
-  if (byArea) {
-    if (const int acw = area.Orient(); acw >= 0) anticlockwise = acw == 1;
-    *byArea = anticlockwise;
-  }
+  const T unit = UnitScaleOf(given, n, byArea ? &area : nullptr, given.count == n ? box : nullptr);
+  const int acwByArea = byArea ? area.Orient() : -1;
+  const bool anticlockwise = acwByArea >= 0 ? acwByArea == 1 : turning();
+  if (byArea) *byArea = anticlockwise;
   // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
   static thread_local VectorArray<Vec2<T>, T> scaled;
   if (unit != T(1)) {
@@ -1235,18 +1256,23 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   DynamicArray<RingNode> bigRing;
   if (n > kSmall && !bigRing.ReAlloc(n)) return false;
   RingNode* ring = n > kSmall ? bigRing.items : smallRing;
-  for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k > 0 ? k - 1 : n - 1), ring + (k + 1 < n ? k + 1 : 0)};
+  // The ends apart: the loop body then has no branch.
+  ring[0] = RingNode{0, list.items[0], ring + n - 1, ring + 1};
+  for (int k = 1; k + 1 < n; ++k) ring[k] = RingNode{k, list.items[k], ring + k - 1, ring + k + 1};
+  ring[n - 1] = RingNode{n - 1, list.items[n - 1], ring + n - 2, ring};
   RingNode* c = ring;
-  EarGrid grid;
+  // Made only for a ring that is searched through it: its arrays cost a small face at every call.
+  std::optional<EarGrid> grid;
   DynamicArray<int> twin;
   bool indexed = n >= indexFrom;
   if (indexed) {
-    grid.Build(n, [&](int k) { return pts.items[k]; }, list.items, double(std::numeric_limits<T>::epsilon()));
+    grid.emplace();
+    grid->Build(n, [&](int k) { return pts.items[k]; }, list.items, double(std::numeric_limits<T>::epsilon()));
     LinkTwins(&twin, list);
   }
   auto remove = [&](RingNode* node) {
     if (indexed) {
-      grid.Remove(node->index);
+      grid->Remove(node->index);
       UnlinkTwin(twin.count ? twin.items : nullptr, node->index);
     }
     node->prev->next = node->next;
@@ -1287,7 +1313,7 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     }
     const T edge = relaxed ? T(0) : eps;
     bool convex = anticlockwise ? d > edge : d < -edge;
-    if (!convex || (indexed ? GridEarBlocked(ring, c, pts, grid, twin.count ? twin.items : nullptr, anticlockwise)
+    if (!convex || (indexed ? GridEarBlocked(ring, c, pts, *grid, twin.count ? twin.items : nullptr, anticlockwise)
                             : WalkEarBlocked<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
       continue;
@@ -1314,11 +1340,13 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
 }
 
 template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
-                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool, int,
-                                    const TripleRounding&, bool*);
+                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&,
+                                    const TripleTurning&, int, const TripleRounding&, bool*,
+                                    const BBox2D<double>*);
 template bool TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
-                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool, int,
-                                   const TripleRounding&, bool*);
+                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&,
+                                   const TripleTurning&, int, const TripleRounding&, bool*,
+                                   const BBox2D<float>*);
 
 }  // namespace triple_detail
 

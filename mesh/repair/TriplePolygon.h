@@ -10,6 +10,7 @@
 
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
+#include "math/BBox.h"
 #include "math/Vec.h"
 #include "math/VectorArray.h"
 #include "mesh/repair/IndexListFnc.h"
@@ -27,36 +28,45 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise);
 
 namespace triple_detail {
-// How far the positions may be off in their own units (a face at map coordinates), asked only for
-// a loop that meets itself: finding it may take a pass over the points a plain loop does without.
-// A number, or a callable that outlives the call it is passed to.
-class TripleRounding {
+// A value asked for only where it is needed: a fixed one, or a callable that outlives the call it
+// is passed to.
+template <class R>
+class TripleAsked {
  public:
-  TripleRounding(double fixed = 0) : fixed_(fixed) {}
+  TripleAsked(R fixed = R()) : fixed_(fixed) {}
   template <class F>
-    requires std::is_invocable_r_v<double, const F&>
-  explicit TripleRounding(const F& f)
-      : owner_(&f), of_([](const void* owner) { return double((*static_cast<const F*>(owner))()); }) {}
-  double operator()() const { return of_ ? of_(owner_) : fixed_; }
+    requires std::is_invocable_r_v<R, const F&>
+  explicit TripleAsked(const F& f)
+      : owner_(&f), of_([](const void* owner) { return R((*static_cast<const F*>(owner))()); }) {}
+  R operator()() const { return of_ ? of_(owner_) : fixed_; }
 
  private:
-  double fixed_ = 0;
+  R fixed_ = R();
   const void* owner_ = nullptr;
-  double (*of_)(const void*) = nullptr;
+  R (*of_)(const void*) = nullptr;
 };
+// How far the positions may be off in their own units (a face at map coordinates), asked only for
+// a loop that meets itself: finding it may take a pass over the points a plain loop does without.
+using TripleRounding = TripleAsked<double>;
+// Whether the loop turns anticlockwise, asked only where its area does not tell (see byArea): a
+// count of its turns is a pass over its corners dearer than the clipping of a small face.
+using TripleTurning = TripleAsked<bool>;
 
 // The same with the ear tests of rings of at least indexFrom nodes answered through a grid of
 // cells over the ring instead of a walk around it; the triangles are the same either way.
 // rounding: a strip no wider than that may be left out or added where the loop meets itself.
 // byArea, where given: the loop's area (over its corners' positions), where it is more than its
-// rounding, tells how the loop turns in place of anticlockwise (a loop that meets itself turns by
-// half a turn either way at each U-turn, which its turning cannot tell apart); *byArea receives
-// the turning the loop is clipped by (anticlockwise where the area does not tell, or where
-// nothing is clipped).
+// rounding, tells how the loop turns in place of anticlockwise, which is then asked for only where
+// the area does not tell (a loop that meets itself turns by half a turn either way at each U-turn,
+// which its turning cannot tell apart); *byArea receives the turning the loop is clipped by
+// (anticlockwise where the area does not tell, or where nothing is clipped).
+// box, where given: the box of all the positions (a planar form's), which spares a pass over them
+// where the area is not asked for.
 template <class T>
 bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
-                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
-                   int indexFrom, const TripleRounding& rounding = {}, bool* byArea = nullptr);
+                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, const TripleTurning& anticlockwise,
+                   int indexFrom, const TripleRounding& rounding = {}, bool* byArea = nullptr,
+                   const BBox2D<T>* box = nullptr);
 // The older forms likewise.
 st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
 st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);

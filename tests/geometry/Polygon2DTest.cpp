@@ -54,6 +54,7 @@ TEST(Polygon2D, OwnFrameBoxesAndCopy) {
   Pol2 p(s.pts, ids, true, true, false, nullptr, false);
   ASSERT_EQ(p.count, 4);
   EXPECT_TRUE(p.orientKnown);
+  EXPECT_TRUE(p.orientCounted);
   // Its own frame has J = Cross(K, I) with K the corner normal: the loop turns clockwise there.
   EXPECT_FALSE(p.isAcw);
   EXPECT_NEAR(p.box.max.x - p.box.min.x, 2, 1e-12);
@@ -73,6 +74,7 @@ TEST(Polygon2D, OwnFrameBoxesAndCopy) {
     for (int j = 0; j < 4; ++j) EXPECT_EQ((*k)[j], p[j]);
     EXPECT_EQ(k->isAcw, p.isAcw);
     EXPECT_EQ(k->orientKnown, p.orientKnown);
+    EXPECT_EQ(k->orientCounted, p.orientCounted);
     ASSERT_EQ(k->edgeBoxes.count, 4);
     for (int j = 0; j < 4; ++j) {
       EXPECT_EQ(k->edgeBoxes.items[j].min, p.edgeBoxes.items[j].min);
@@ -90,6 +92,7 @@ TEST(Polygon2D, HoleTurnsAgainstItsOutline) {
     DynamicArray<int> before = acwHole;
     Pol2 h(s.pts, acwHole, false, true, true, &cs, outlineAcw);
     EXPECT_FALSE(h.orientKnown);
+    EXPECT_FALSE(h.orientCounted);
     EXPECT_EQ(CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(h)), !outlineAcw);
     bool reversed = acwHole.items[1] != before.items[1];
     EXPECT_EQ(reversed, outlineAcw);

@@ -440,6 +440,60 @@ TEST(CalcAcwOrient2dFnc, ARepeatedPointTurnsNothing) {
   }
 }
 
+// A turning counted from sure turns runs as the area does on loops that do not cross themselves,
+// so a caller may skip the area: loops that meet themselves (a spike, a bridge run out and back, a
+// corner met twice, a doubled corner) from every start corner and both ways, in double and
+// float. A plain loop is counted; a loop whose U-turn the count cannot tell is not.
+template <class T>
+void CheckCountedTurning() {
+  struct Case {
+    const char* what;
+    std::vector<Vec2<double>> pts;
+    int counted;  // 1 from every start, 0 from none, -1 either
+  };
+  const Case cases[] = {
+      {"L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 1},
+      {"thin sliver", {{0, 0}, {1, 0}, {0, 0.02}}, 1},
+      {"spike out of an edge", {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {2, 1}, {0, 1}}, 0},
+      {"spike into the face", {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {1, 2}, {0, 2}}, 0},
+      {"doubled corner", {{0, 0}, {2, 0}, {2, 0}, {2, 1}, {0, 1}}, 0},
+      {"keyhole, bridge out and back",
+       {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}},
+       -1},
+      {"keyhole, bridge along an edge",
+       {{0, 0}, {1, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}, {1, 0}, {4, 0}, {4, 4}, {0, 4}},
+       -1},
+      {"two squares meeting at a corner", {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}, -1},
+  };
+  for (const Case& c : cases) {
+    const int n = int(c.pts.size());
+    for (int way = 0; way < 2; ++way)
+      for (int start = 0; start < n; ++start) {
+        DynamicArray<Vec2<T>> loop;
+        double area = 0;
+        for (int k = 0; k < n; ++k) {
+          const Vec2<double>& p = c.pts[size_t(way ? (start - k + 2 * n) % n : (start + k) % n)];
+          loop.Add(Vec2<T>(T(p.x), T(p.y)), n);
+        }
+        for (int k = 0; k < n; ++k) {
+          const Vec2<T>&a = loop.items[k], &b = loop.items[(k + 1) % n];
+          area += double(a.x) * double(b.y) - double(a.y) * double(b.x);
+        }
+        SCOPED_TRACE(testing::Message() << c.what << (way ? ", reversed" : "") << ", start " << start);
+        bool counted = !c.counted;
+        const bool acw = CalcAcwOrientCounted2dFnc(loop, &counted);
+        EXPECT_EQ(acw, CalcAcwOrient2dFnc(loop));
+        if (counted) EXPECT_EQ(acw, area > 0);
+        if (c.counted >= 0) EXPECT_EQ(counted, c.counted == 1);
+      }
+  }
+}
+
+TEST(CalcAcwOrient2dFnc, ACountedTurningRunsAsTheArea) {
+  CheckCountedTurning<double>();
+  CheckCountedTurning<float>();
+}
+
 }  // namespace
 
 }  // namespace polygon_fnc2_d_test

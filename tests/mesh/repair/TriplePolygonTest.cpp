@@ -333,9 +333,10 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   }
 }
 
-// The area settles a turning given wrong, the way the loop's corners run; the coordinates'
-// rounding is asked for only by a loop that meets itself, which the plain clipping cannot finish
-// (a keyhole whose bridge runs out and back through separate points at the same places).
+// The area settles a turning given wrong, the way the loop's corners run, and the turning is
+// asked for only where the area does not tell (a loop with no area); the coordinates' rounding is
+// asked for only by a loop that meets itself, which the plain clipping cannot finish (a keyhole
+// whose bridge runs out and back through separate points at the same places).
 TEST(TriplePolygon, AreaSettlesTheTurningAndRoundingIsAskedOnlyWhenNeeded) {
   struct Row {
     const char* name;
@@ -359,18 +360,23 @@ TEST(TriplePolygon, AreaSettlesTheTurningAndRoundingIsAskedOnlyWhenNeeded) {
         pts.Add(Vec2<double>(row.pts[size_t(k)].x, row.pts[size_t(k)].y), 16);
         list.Add(k, 16);
       }
-      int asked = 0;
+      int asked = 0, turningAsked = 0;
       const auto rounding = [&asked] {
         ++asked;
         return 0.0;
       };
+      const auto turning = [&turningAsked, given] {
+        ++turningAsked;
+        return given;
+      };
       bool settled = !given;
       DynamicArray<Vec3<int>> tris;
       const std::string at = std::string(row.name) + (given ? ", given anticlockwise" : ", given clockwise");
-      EXPECT_TRUE(triple_detail::TriplePolygon<double>(&tris, nullptr, pts, list, given, 64,
-                                                       triple_detail::TripleRounding(rounding), &settled))
+      EXPECT_TRUE(triple_detail::TriplePolygon<double>(&tris, nullptr, pts, list, triple_detail::TripleTurning(turning),
+                                                       64, triple_detail::TripleRounding(rounding), &settled))
           << at;
       EXPECT_EQ(settled, row.area > 0) << at;
+      EXPECT_EQ(turningAsked, 0) << at;
       double area = 0;
       for (int t = 0; t < tris.count; ++t) {
         const Vec3<int>& c = tris.items[t];
@@ -381,6 +387,26 @@ TEST(TriplePolygon, AreaSettlesTheTurningAndRoundingIsAskedOnlyWhenNeeded) {
       EXPECT_NEAR(area, row.area, 1e-12) << at;
       EXPECT_EQ(asked > 0, row.asksRounding) << at;
     }
+  // A loop with no area (a line there and back) keeps the turning it is given, asked once.
+  for (const bool given : {false, true}) {
+    VectorArray<Vec2<double>, double> pts;
+    DynamicArray<int> list;
+    for (const P2& q : {P2(0, 0), P2(1, 0), P2(2, 0), P2(1, 0)}) {
+      pts.Add(Vec2<double>(q.x, q.y), 4);
+      list.Add(list.count, 4);
+    }
+    int turningAsked = 0;
+    const auto turning = [&turningAsked, given] {
+      ++turningAsked;
+      return given;
+    };
+    bool settled = !given;
+    DynamicArray<Vec3<int>> tris;
+    triple_detail::TriplePolygon<double>(&tris, nullptr, pts, list, triple_detail::TripleTurning(turning), 64, {},
+                                         &settled);
+    EXPECT_EQ(settled, given);
+    EXPECT_EQ(turningAsked, 1);
+  }
 }
 
 // The index is built from the outline's box and the working precision: the walk's triangles in
