@@ -168,7 +168,7 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   // then passes through the corner, not a rounding off it.
   Container<Planar> rest;
   DynamicArray<int> original;
-  if (TouchOutline(holes, keep, touches, rest, original)) {
+  if (TouchOutline(holes, keep, touches, t, rest, original)) {
     DynamicArray<int> walked;
     if (TakeBridgedLoop(rest, walked, t)) return 0;
     if (walked.count > 0) SwapArrayStore(points, walked);
@@ -232,36 +232,111 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
 }
 
 bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
-                       const DynamicArray<IhTouch<double>>& touches, Container<Planar>& rest,
+                       const DynamicArray<IhTouch<double>>& touches, double tol, Container<Planar>& rest,
                        DynamicArray<int>& original) {
   const Planar& outline = *pol2d.object;
-  // Each kept hole's first touch (the list runs by hole, corner and edge); where else it touches
-  // the outline, the triangulation finds the loop touching itself.
-  DynamicArray<IhTouch<double>> first;
-  for (int k = 0; k < touches.count; ++k) {
-    const IhTouch<double>& t = touches.items[k];
-    if (keep.items[t.hole] && (first.count == 0 || first.items[first.count - 1].hole != t.hole)) first.Add(t, 8);
-  }
-  if (first.count == 0) return false;
+  DynamicArray<IhTouch<double>> kept;
+  for (int k = 0; k < touches.count; ++k)
+    if (keep.items[touches.items[k].hole]) kept.Add(touches.items[k], 8);
+  if (kept.count == 0) return false;
   for (int h = 0, j = 0; h < holes.count; ++h) {
-    while (j < first.count && first.items[j].hole < h) ++j;
-    if (!keep.items[h] || !holes.items[h] || (j < first.count && first.items[j].hole == h)) continue;
+    while (j < kept.count && kept.items[j].hole < h) ++j;
+    if (!keep.items[h] || !holes.items[h] || (j < kept.count && kept.items[j].hole == h)) continue;
     rest.AddOwned(CopyPlanar(*holes.items[h]), holes.count);
   }
-  std::sort(first.items, first.items + first.count, [](const IhTouch<double>& x, const IhTouch<double>& y) {
-    return x.edge != y.edge ? x.edge < y.edge : x.t < y.t;
+  // In the order the outline runs past them.
+  std::sort(kept.items, kept.items + kept.count, [](const IhTouch<double>& x, const IhTouch<double>& y) {
+    return x.edge != y.edge ? x.edge < y.edge : (x.t != y.t ? x.t < y.t : x.hole < y.hole);
   });
-  // Each touching hole is walked from its touching corner back to it, between the edge's ends.
   const int n = outline.count;
   const DynamicArray<int>& ids = *outline.indices;
+  // A hole is walked in at the end of its first edge that runs back along the outline (from a
+  // touching corner to one the outline passes before it), else at the touch the outline meets
+  // first: the walk then comes back along that edge, and the outline going on along it from there
+  // undoes that step.
+  DynamicArray<int> byCorner;  // kept touches by hole and corner
+  for (int k = 0; k < kept.count; ++k) byCorner.Add(k, kept.count);
+  std::sort(byCorner.items, byCorner.items + byCorner.count, [&](int x, int y) {
+    const IhTouch<double>&a = kept.items[x], &b = kept.items[y];
+    return a.hole != b.hole ? a.hole < b.hole : (a.vert != b.vert ? a.vert < b.vert : x < y);
+  });
+  auto backAlong = [&](int k) {
+    const IhTouch<double>& d = kept.items[k];
+    const int m = holes.items[d.hole]->count, before = (d.vert + m - 1) % m;
+    const int* at = std::lower_bound(byCorner.items, byCorner.items + byCorner.count, before, [&](int x, int v) {
+      const IhTouch<double>& a = kept.items[x];
+      return a.hole != d.hole ? a.hole < d.hole : a.vert < v;
+    });
+    for (; at < byCorner.items + byCorner.count && kept.items[*at].hole == d.hole && kept.items[*at].vert == before; ++at) {
+      const IhTouch<double>& c = kept.items[*at];
+      if ((c.edge == d.edge && c.t > d.t) || (c.edge == (d.edge + 1) % n && c.t == 0)) return true;
+    }
+    return false;
+  };
+  DynamicArray<int> enter;  // per hole: its entry among the kept touches, -1 for none
+  if (!enter.ReAlloc(holes.count)) return false;
+  for (int h = 0; h < holes.count; ++h) enter.items[h] = -1;
+  for (int k = 0; k < kept.count; ++k)
+    if (enter.items[kept.items[k].hole] < 0 && backAlong(k)) enter.items[kept.items[k].hole] = k;
+  for (int k = 0; k < kept.count; ++k)
+    if (enter.items[kept.items[k].hole] < 0) enter.items[kept.items[k].hole] = k;
+  DynamicArray<char> entry;
+  if (!entry.ReAlloc(kept.count)) return false;
+  for (int k = 0; k < kept.count; ++k) entry.items[k] = enter.items[kept.items[k].hole] == k;
+  // At one place (within the tolerance along the edge), a hole walked in before is passed again
+  // before another is walked in there: else the walk would leave the place by the later hole and
+  // come back to it.
+  for (int k = 0; k < kept.count;) {
+    const IhTouch<double>& a = kept.items[k];
+    const double len = (outline.items[(a.edge + 1) % n] - outline.items[a.edge]).Length();
+    int e = k + 1;
+    while (e < kept.count && kept.items[e].edge == a.edge && (kept.items[e].t - a.t) * len <= tol) ++e;
+    for (int i = k + 1; i < e; ++i)
+      for (int j = i; j > k && entry.items[j - 1] && !entry.items[j]; --j) {
+        std::swap(kept.items[j - 1], kept.items[j]);
+        std::swap(entry.items[j - 1], entry.items[j]);
+      }
+    k = e;
+  }
+  // Each touching hole is walked from the corner it is entered at back to it. A point again, or a
+  // step out to a point and back (a hole's edge along the outline, walked both ways), covers
+  // nothing and goes: where the outline passes a touching corner right after the walk came back
+  // along that edge from it, the loop goes on from there. The hole's other touching corners stay
+  // on the outline's edges, where the triangulation finds the loop touching itself.
   DynamicArray<int> out;
+  auto add = [&](int id) {
+    if (out.count > 0 && out.items[out.count - 1] == id) return;
+    if (out.count > 1 && out.items[out.count - 2] == id) {
+      --out.count;
+      return;
+    }
+    out.Add(id, n);
+  };
   for (int k = 0, j = 0; k < n; ++k) {
-    out.Add(ids.items[k], n);
-    for (; j < first.count && first.items[j].edge == k; ++j) {
-      const IhTouch<double>& t = first.items[j];
+    add(ids.items[k]);
+    for (; j < kept.count && kept.items[j].edge == k; ++j) {
+      const IhTouch<double>& t = kept.items[j];
       const Planar& hole = *holes.items[t.hole];
-      const int m = hole.count;
-      for (int s = 0; s <= m; ++s) out.Add(hole.indices->items[(t.vert + s) % m], n);
+      const int m = hole.count, id = hole.indices->items[t.vert];
+      if (!entry.items[j]) {
+        if (out.count > 1 && out.items[out.count - 2] == id) --out.count;
+        continue;
+      }
+      for (int s = 0; s <= m; ++s) add(hole.indices->items[(t.vert + s) % m]);
+    }
+  }
+  // The same where the list closes.
+  for (bool again = true; again && out.count > 2;) {
+    const int c = out.count;
+    if (out.items[c - 1] == out.items[0]) {
+      --out.count;
+    } else if (out.items[c - 2] == out.items[0]) {
+      out.count -= 2;
+    } else if (out.items[c - 1] == out.items[1]) {
+      for (int i = 0; i + 1 < c - 1; ++i) out.items[i] = out.items[i + 1];
+      out.count -= 2;
+    } else {
+      again = false;
     }
   }
   // In the outline's own frame, in which the holes were laid out.

@@ -183,12 +183,14 @@ class Pol {
   // and turns as it runs. outline receives the outline's list once the loop has taken its place;
   // it stays empty, and the polygon untouched, when no loop is found.
   bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
-  // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them)
-  // walked into it at its first touching corner, with its planar form in the outline's frame;
+  // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them at
+  // the tolerance tol) walked into it at the corner the outline meets first, the hole's other
+  // touching corners points of the outline, with its planar form in the outline's frame;
   // original receives the outline's list, rest copies of the other kept holes. False, all
   // untouched, when no kept hole touches.
   bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes, const DynamicArray<char>& keep,
-                    const DynamicArray<IhTouch<double>>& touches, Container<Polygon2D<Points<double>, double>>& rest,
+                    const DynamicArray<IhTouch<double>>& touches, double tol,
+                    Container<Polygon2D<Points<double>, double>>& rest,
                     DynamicArray<int>& original);
 };
 
