@@ -244,12 +244,26 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
     if (!keep.items[h] || !holes.items[h] || (j < kept.count && kept.items[j].hole == h)) continue;
     rest.AddOwned(CopyPlanar(*holes.items[h]), holes.count);
   }
-  // In the order the outline runs past them.
-  std::sort(kept.items, kept.items + kept.count, [](const IhTouch<double>& x, const IhTouch<double>& y) {
-    return x.edge != y.edge ? x.edge < y.edge : (x.t != y.t ? x.t < y.t : x.hole < y.hole);
-  });
   const int n = outline.count;
   const DynamicArray<int>& ids = *outline.indices;
+  // The walk starts at an outline corner no hole touches, nor the edge before it: no hole's edges
+  // along the outline then run across the place where the list closes.
+  DynamicArray<char> touched;
+  if (!touched.ReAlloc(n)) return false;
+  for (int k = 0; k < n; ++k) touched.items[k] = 0;
+  for (int k = 0; k < kept.count; ++k) {
+    const IhTouch<double>& t = kept.items[k];
+    touched.items[(t.edge + 1) % n] = 1;
+    if (t.t == 0) touched.items[t.edge] = 1;
+  }
+  int from = 0;
+  while (from < n && touched.items[from]) ++from;
+  if (from == n) from = 0;
+  // In the order the outline runs past them from there.
+  const auto along = [&](const IhTouch<double>& t) { return (t.edge - from + n) % n; };
+  std::sort(kept.items, kept.items + kept.count, [&](const IhTouch<double>& x, const IhTouch<double>& y) {
+    return along(x) != along(y) ? along(x) < along(y) : (x.t != y.t ? x.t < y.t : x.hole < y.hole);
+  });
   // A hole is walked in at the end of its first edge that runs back along the outline (from a
   // touching corner to one the outline passes before it), else at the touch the outline meets
   // first: the walk then comes back along that edge, and the outline going on along it from there
@@ -312,7 +326,8 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
     }
     out.Add(id, n);
   };
-  for (int k = 0, j = 0; k < n; ++k) {
+  for (int step = 0, j = 0; step < n; ++step) {
+    const int k = (from + step) % n;
     add(ids.items[k]);
     for (; j < kept.count && kept.items[j].edge == k; ++j) {
       const IhTouch<double>& t = kept.items[j];
