@@ -318,9 +318,11 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
   // along that edge from it, the loop goes on from there. The hole's other touching corners stay
   // on the outline's edges, where the triangulation finds the loop touching itself.
   DynamicArray<int> out;
+  // A hole's corner and the outline's corner it touches may be two points at one place.
+  const auto same = [&](int a, int b) { return a == b || (pnts->Pos(a) - pnts->Pos(b)).Length() <= tol; };
   auto add = [&](int id) {
-    if (out.count > 0 && out.items[out.count - 1] == id) return;
-    if (out.count > 1 && out.items[out.count - 2] == id) {
+    if (out.count > 0 && same(out.items[out.count - 1], id)) return;
+    if (out.count > 1 && same(out.items[out.count - 2], id)) {
       --out.count;
       return;
     }
@@ -334,7 +336,7 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
       const Planar& hole = *holes.items[t.hole];
       const int m = hole.count, id = hole.indices->items[t.vert];
       if (!entry.items[j]) {
-        if (out.count > 1 && out.items[out.count - 2] == id) --out.count;
+        if (out.count > 1 && same(out.items[out.count - 2], id)) --out.count;
         continue;
       }
       for (int s = 0; s <= m; ++s) add(hole.indices->items[(t.vert + s) % m]);
@@ -343,11 +345,11 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
   // The same where the list closes.
   for (bool again = true; again && out.count > 2;) {
     const int c = out.count;
-    if (out.items[c - 1] == out.items[0]) {
+    if (same(out.items[c - 1], out.items[0])) {
       --out.count;
-    } else if (out.items[c - 2] == out.items[0]) {
+    } else if (same(out.items[c - 2], out.items[0])) {
       out.count -= 2;
-    } else if (out.items[c - 1] == out.items[1]) {
+    } else if (same(out.items[c - 1], out.items[1])) {
       for (int i = 0; i + 1 < c - 1; ++i) out.items[i] = out.items[i + 1];
       out.count -= 2;
     } else {
