@@ -48,6 +48,41 @@ void RotateToFront(DynamicArray<int>& list, int k) {
   for (int j = 0; j < n; ++j) list.items[j] = tmp.items[(j + k) % n];
 }
 
+// Whether the hole's edge into the corner that touch d names runs back along the outline (n
+// corners): from a corner that touches it to one the outline passes before. byCorner holds the
+// touches ordered by hole and corner, as IhCheckHolesFnc lists them; m is the hole's corner count.
+bool RunsBackAlong(const DynamicArray<IhTouch<double>>& byCorner, const IhTouch<double>& d, int m, int n) {
+  const int before = (d.vert + m - 1) % m;
+  const IhTouch<double>*begin = byCorner.items, *end = byCorner.items + byCorner.count;
+  const IhTouch<double>* at = std::lower_bound(begin, end, before, [&](const IhTouch<double>& a, int v) {
+    return a.hole != d.hole ? a.hole < d.hole : a.vert < v;
+  });
+  for (; at < end && at->hole == d.hole && at->vert == before; ++at)
+    if ((at->edge == d.edge && at->t > d.t) || (at->edge == (d.edge + 1) % n && at->t == 0)) return true;
+  return false;
+}
+
+// When some kept hole has an edge along the outline, the touches of the kept holes that have
+// none are dropped: those holes wait for a later walk, in which they may lie along the holes
+// walked in now (two holes walked in at once would keep both their edges along each other).
+void WalkAlongFirst(DynamicArray<IhTouch<double>>& touches, const DynamicArray<char>& keep,
+                    const Container<Planar>& holes, int n) {
+  DynamicArray<char> along;
+  if (!along.ReAlloc(holes.count)) return;
+  for (int h = 0; h < holes.count; ++h) along.items[h] = 0;
+  bool any = false;
+  for (int k = 0; k < touches.count; ++k) {
+    const IhTouch<double>& d = touches.items[k];
+    if (keep.items[d.hole] && !along.items[d.hole] && RunsBackAlong(touches, d, holes.items[d.hole]->count, n))
+      any = along.items[d.hole] = 1;
+  }
+  if (!any) return;
+  int w = 0;
+  for (int k = 0; k < touches.count; ++k)
+    if (along.items[touches.items[k].hole]) touches.items[w++] = touches.items[k];
+  touches.count = w;
+}
+
 }  // namespace
 
 template <class T>
@@ -168,7 +203,23 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   // then passes through the corner, not a rounding off it.
   Container<Planar> rest;
   DynamicArray<int> original;
+  WalkAlongFirst(touches, keep, holes, pol2d.object->count);
   if (TouchOutline(holes, keep, touches, t, rest, original)) {
+    // A hole that touches a hole walked in touches the outline now: it is walked in as well, and
+    // the loop is the one a walk of it again gives.
+    for (;;) {
+      Pol2DIHWrap<double, Points<double>> walkedIsland;
+      walkedIsland.pnts = pnts;
+      walkedIsland.outline = pol2d.object;
+      walkedIsland.holes = &rest;
+      DynamicArray<char> all;
+      DynamicArray<int> before;
+      Container<Planar> left;
+      if (rest.count == 0 || !IhCheckHolesFnc(all, walkedIsland, t, &touches) || touches.count == 0) break;
+      WalkAlongFirst(touches, all, rest, pol2d.object->count);
+      if (!TouchOutline(rest, all, touches, t, left, before)) break;
+      SwapArrayStore(rest, left);
+    }
     DynamicArray<int> walked;
     if (TakeBridgedLoop(rest, walked, t)) return 0;
     if (walked.count > 0) SwapArrayStore(points, walked);
@@ -259,6 +310,7 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
   int from = 0;
   while (from < n && touched.items[from]) ++from;
   if (from == n) from = 0;
+  const DynamicArray<IhTouch<double>> byCorner(kept);
   // In the order the outline runs past them from there.
   const auto along = [&](const IhTouch<double>& t) { return (t.edge - from + n) % n; };
   std::sort(kept.items, kept.items + kept.count, [&](const IhTouch<double>& x, const IhTouch<double>& y) {
@@ -268,30 +320,20 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
   // touching corner to one the outline passes before it), else at the touch the outline meets
   // first: the walk then comes back along that edge, and the outline going on along it from there
   // undoes that step.
-  DynamicArray<int> byCorner;  // kept touches by hole and corner
-  for (int k = 0; k < kept.count; ++k) byCorner.Add(k, kept.count);
-  std::sort(byCorner.items, byCorner.items + byCorner.count, [&](int x, int y) {
-    const IhTouch<double>&a = kept.items[x], &b = kept.items[y];
-    return a.hole != b.hole ? a.hole < b.hole : (a.vert != b.vert ? a.vert < b.vert : x < y);
-  });
   auto backAlong = [&](int k) {
     const IhTouch<double>& d = kept.items[k];
-    const int m = holes.items[d.hole]->count, before = (d.vert + m - 1) % m;
-    const int* at = std::lower_bound(byCorner.items, byCorner.items + byCorner.count, before, [&](int x, int v) {
-      const IhTouch<double>& a = kept.items[x];
-      return a.hole != d.hole ? a.hole < d.hole : a.vert < v;
-    });
-    for (; at < byCorner.items + byCorner.count && kept.items[*at].hole == d.hole && kept.items[*at].vert == before; ++at) {
-      const IhTouch<double>& c = kept.items[*at];
-      if ((c.edge == d.edge && c.t > d.t) || (c.edge == (d.edge + 1) % n && c.t == 0)) return true;
-    }
-    return false;
+    return RunsBackAlong(byCorner, d, holes.items[d.hole]->count, n);
   };
   DynamicArray<int> enter;  // per hole: its entry among the kept touches, -1 for none
   if (!enter.ReAlloc(holes.count)) return false;
   for (int h = 0; h < holes.count; ++h) enter.items[h] = -1;
   for (int k = 0; k < kept.count; ++k)
     if (enter.items[kept.items[k].hole] < 0 && backAlong(k)) enter.items[kept.items[k].hole] = k;
+  // Else at a corner the outline has there already: the walk then adds no point to an outline
+  // edge, and a loop walked before (its holes parted from it again where it passed a point twice)
+  // is walked into the same loop, so faces built from its loops and from its walk meet edge to edge.
+  for (int k = 0; k < kept.count; ++k)
+    if (enter.items[kept.items[k].hole] < 0 && kept.items[k].t == 0) enter.items[kept.items[k].hole] = k;
   for (int k = 0; k < kept.count; ++k)
     if (enter.items[kept.items[k].hole] < 0) enter.items[kept.items[k].hole] = k;
   DynamicArray<char> entry;
@@ -320,11 +362,18 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
   DynamicArray<int> out;
   // A hole's corner and the outline's corner it touches may be two points at one place.
   const auto same = [&](int a, int b) { return a == b || (pnts->Pos(a) - pnts->Pos(b)).Length() <= tol; };
+  // A step from b to c back along the step from a to b, to a's place or short of it or past it,
+  // covers nothing: a hole's edge along outline edges that have corners between its ends.
+  const auto foldsBack = [&](int a, int b, int c) {
+    if (same(a, c)) return true;
+    const Vec3<double> ab = pnts->Pos(b) - pnts->Pos(a), bc = pnts->Pos(c) - pnts->Pos(b);
+    return ab.Dot(bc) < 0 && Vec3<double>::CrossRight(ab, bc).Length() <= tol * ab.Length();
+  };
   auto add = [&](int id) {
     if (out.count > 0 && same(out.items[out.count - 1], id)) return;
-    if (out.count > 1 && same(out.items[out.count - 2], id)) {
+    while (out.count > 1 && foldsBack(out.items[out.count - 2], out.items[out.count - 1], id)) {
       --out.count;
-      return;
+      if (same(out.items[out.count - 1], id)) return;
     }
     out.Add(id, n);
   };
@@ -345,13 +394,11 @@ bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
   // The same where the list closes.
   for (bool again = true; again && out.count > 2;) {
     const int c = out.count;
-    if (same(out.items[c - 1], out.items[0])) {
+    if (same(out.items[c - 1], out.items[0]) || foldsBack(out.items[c - 2], out.items[c - 1], out.items[0])) {
       --out.count;
-    } else if (same(out.items[c - 2], out.items[0])) {
-      out.count -= 2;
-    } else if (same(out.items[c - 1], out.items[1])) {
-      for (int i = 0; i + 1 < c - 1; ++i) out.items[i] = out.items[i + 1];
-      out.count -= 2;
+    } else if (foldsBack(out.items[c - 1], out.items[0], out.items[1])) {
+      for (int i = 0; i + 1 < c; ++i) out.items[i] = out.items[i + 1];
+      --out.count;
     } else {
       again = false;
     }

@@ -15,6 +15,7 @@
 #include "geometry/pick/GeomPick.h"
 #include "mesh/PolyFixtures.h"
 #include "support/LaidLoops.h"
+#include "support/LoopEdges.h"
 #include "view/Viewport.h"
 
 namespace pol_test {
@@ -622,7 +623,8 @@ Cover CoverOfLoops(Laid& in, int& bridged) {
 // holes along the outline's edges meeting each other and boxing in another hole), a loop that
 // passes one place twice, a bridge out and back through separate points at the same
 // places, spikes: from every start corner, both ways round, in three planes, the triangles cover
-// the face whole, none turned over.
+// the face whole, none turned over. The bridged loop parted into its loops again and bridged
+// again keeps its edges: no corner of a hole is put on an edge of the outline it lay along.
 TEST(Pol, LoopsThatMeetTriangulateWhole) {
   for (const char* name : {"corner_on_corner", "corner_on_corner_square", "two_holes_share_a_corner",
                            "two_holes_share_a_corner_b", "two_holes_share_an_edge", "hole_splits_face",
@@ -639,6 +641,10 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
         EXPECT_TRUE(got.whole);
         EXPECT_EQ(got.flipped, 0);
         EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+        Container<DynamicArray<int>> parted;
+        p.SeparateIh(parted, false, false);
+        Pol again(in.s, parted, 1e-10);
+        EXPECT_EQ(loopedges::EdgesLeft(in.s, again.points), loopedges::EdgesLeft(in.s, p.points));
       });
   }
 }
