@@ -156,10 +156,25 @@ int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return -1;
   Alloc2d();
   if (loops.count < 2 || !pol2d.object) return 0;
+  // Loops read back from a bridged loop may pass a place twice and turn back on themselves, where
+  // their turning is half a turn either way: their area tells how they run.
+  const auto runsAcw = [](const Planar& f) {
+    double total = 0;
+    const double area = CalcTwiceArea2dFnc<double>(f, total);
+    return std::fabs(area) > 1e-12 * total ? area > 0
+                                            : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+  };
+  pol2d.object->isAcw = runsAcw(*pol2d.object);
   Container<Planar> holes;
   for (int k = 1; k < loops.count; ++k) {
     if (!loops.items[k]) continue;
-    Planar* h = new Planar(*pnts, *loops.items[k], false, true, false, &pol2d.object->cs, pol2d.object->isAcw);
+    const CSys<double>& cs = pol2d.object->cs;
+    Planar* h = new Planar(*pnts, *loops.items[k], false, false, false, &cs, pol2d.object->isAcw);
+    if (runsAcw(*h) == pol2d.object->isAcw) {
+      delete h;
+      loops.items[k]->FlipNorm();
+      h = new Planar(*pnts, *loops.items[k], false, false, false, &cs, pol2d.object->isAcw);
+    }
     if (h->count > 1)
       holes.AddOwned(h, loops.count);
     else
