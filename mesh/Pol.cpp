@@ -238,6 +238,9 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
     DynamicArray<int> walked;
     if (TakeBridgedLoop(rest, walked, t)) return 0;
     if (walked.count > 0) SwapArrayStore(points, walked);
+    DynamicArray<int> none;
+    outlineBack(none);
+    if (TakeBridgedLoopByHole(rest, t, frame)) return 0;
     outlineBack(original);
   }
   Container<Planar> kept;
@@ -249,7 +252,51 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   DynamicArray<int> outline;
   if (TakeBridgedLoop(*use, outline, t)) return 0;
   outlineBack(outline);
-  return -1;
+  return TakeBridgedLoopByHole(*use, t, frame) ? 0 : -1;
+}
+
+bool Pol::TakeBridgedLoopByHole(Container<Planar>& holes, double tol, const CSys<double>& frame) {
+  DynamicArray<int> start(points);
+  DynamicArray<char> left;
+  if (!left.ReAlloc(holes.count)) return false;
+  int count = 0;
+  for (int h = 0; h < holes.count; ++h) count += left.items[h] = holes.items[h] != nullptr;
+  // The next hole is laid out in frame, as the holes are; the loop's area tells how it runs.
+  auto inFrame = [&]() {
+    pol2d.ResetObj();
+    pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
+    double total = 0;
+    const double area = CalcTwiceArea2dFnc<double>(*pol2d.object, total);
+    if (area != 0) {
+      pol2d.object->isAcw = area > 0;
+      pol2d.object->orientKnown = true;
+    }
+  };
+  // A hole that finds no bridge now may find one once the holes after it are in.
+  for (bool more = true; more && count > 0;) {
+    more = false;
+    for (int h = 0; h < holes.count; ++h) {
+      if (!left.items[h]) continue;
+      Container<Planar> one;
+      one.AddOwned(CopyPlanar(*holes.items[h]), 1);
+      DynamicArray<int> before;
+      if (TakeBridgedLoop(one, before, tol)) {
+        left.items[h] = 0;
+        --count;
+        more = true;
+      } else if (before.count > 0) {
+        SwapArrayStore(points, before);
+      }
+      if (count > 0) inFrame();
+    }
+  }
+  // A bridge taken at a corner another one ends at may leave on the wrong side of it: the area
+  // is right, and the loop overlaps itself.
+  DynamicArray<Vec3<int>> tris;
+  if (count == 0 && CalcTriple(&tris, nullptr)) return true;
+  SwapArrayStore(points, start);
+  inFrame();
+  return false;
 }
 
 double Pol::HoleTol(const Pol2DIHWrap<double, Points<double>>& island, double tol) const {

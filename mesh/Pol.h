@@ -183,6 +183,11 @@ class Pol {
   // and turns as it runs. outline receives the outline's list once the loop has taken its place;
   // it stays empty, and the polygon untouched, when no loop is found.
   bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
+  // The same for one hole at a time, each bridged into the loop the ones before made (the planar
+  // forms in frame): a hole whose only way in is a corner another bridge ends at. False, the
+  // outline as it was, when some hole finds no bridge.
+  bool TakeBridgedLoopByHole(Container<Polygon2D<Points<double>, double>>& holes, double tol,
+                             const CSys<double>& frame);
   // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them at
   // the tolerance tol) walked into it at the corner the outline meets first, the hole's other
   // touching corners points of the outline, with its planar form in the outline's frame;
