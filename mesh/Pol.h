@@ -189,8 +189,10 @@ class Pol {
   bool TakeBridgedLoopByHole(Container<Polygon2D<Points<double>, double>>& holes, double tol,
                              const CSys<double>& frame);
   // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them at
-  // the tolerance tol) walked into it at the corner the outline meets first, the hole's other
-  // touching corners points of the outline, with its planar form in the outline's frame;
+  // the tolerance tol) walked into it at one touching corner (the end of an edge that runs back
+  // along the outline, else a corner the outline has there, else the first the outline meets),
+  // the hole's other touching corners left on the outline's edges, with its planar form in the
+  // outline's frame;
   // original receives the outline's list, rest copies of the other kept holes. False, all
   // untouched, when no kept hole touches.
   bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes, const DynamicArray<char>& keep,
