@@ -48,6 +48,41 @@ void RotateToFront(DynamicArray<int>& list, int k) {
   for (int j = 0; j < n; ++j) list.items[j] = tmp.items[(j + k) % n];
 }
 
+// Whether the hole's edge into the corner that touch d names runs back along the outline (n
+// corners): from a corner that touches it to one the outline passes before. byCorner holds the
+// touches ordered by hole and corner, as IhCheckHolesFnc lists them; m is the hole's corner count.
+bool RunsBackAlong(const DynamicArray<IhTouch<double>>& byCorner, const IhTouch<double>& d, int m, int n) {
+  const int before = (d.vert + m - 1) % m;
+  const IhTouch<double>*begin = byCorner.items, *end = byCorner.items + byCorner.count;
+  const IhTouch<double>* at = std::lower_bound(begin, end, before, [&](const IhTouch<double>& a, int v) {
+    return a.hole != d.hole ? a.hole < d.hole : a.vert < v;
+  });
+  for (; at < end && at->hole == d.hole && at->vert == before; ++at)
+    if ((at->edge == d.edge && at->t > d.t) || (at->edge == (d.edge + 1) % n && at->t == 0)) return true;
+  return false;
+}
+
+// When some kept hole has an edge along the outline, the touches of the kept holes that have
+// none are dropped: those holes wait for a later walk, in which they may lie along the holes
+// walked in now (two holes walked in at once would keep both their edges along each other).
+void WalkAlongFirst(DynamicArray<IhTouch<double>>& touches, const DynamicArray<char>& keep,
+                    const Container<Planar>& holes, int n) {
+  DynamicArray<char> along;
+  if (!along.ReAlloc(holes.count)) return;
+  for (int h = 0; h < holes.count; ++h) along.items[h] = 0;
+  bool any = false;
+  for (int k = 0; k < touches.count; ++k) {
+    const IhTouch<double>& d = touches.items[k];
+    if (keep.items[d.hole] && !along.items[d.hole] && RunsBackAlong(touches, d, holes.items[d.hole]->count, n))
+      any = along.items[d.hole] = 1;
+  }
+  if (!any) return;
+  int w = 0;
+  for (int k = 0; k < touches.count; ++k)
+    if (along.items[touches.items[k].hole]) touches.items[w++] = touches.items[k];
+  touches.count = w;
+}
+
 }  // namespace
 
 template <class T>
@@ -121,10 +156,25 @@ int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return -1;
   Alloc2d();
   if (loops.count < 2 || !pol2d.object) return 0;
+  // Loops read back from a bridged loop may pass a place twice and turn back on themselves, where
+  // their turning is half a turn either way: their area tells how they run.
+  const auto runsAcw = [](const Planar& f) {
+    double total = 0;
+    const double area = CalcTwiceArea2dFnc<double>(f, total);
+    return std::fabs(area) > 1e-12 * total ? area > 0
+                                            : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+  };
+  pol2d.object->isAcw = runsAcw(*pol2d.object);
   Container<Planar> holes;
   for (int k = 1; k < loops.count; ++k) {
     if (!loops.items[k]) continue;
-    Planar* h = new Planar(*pnts, *loops.items[k], false, true, false, &pol2d.object->cs, pol2d.object->isAcw);
+    const CSys<double>& cs = pol2d.object->cs;
+    Planar* h = new Planar(*pnts, *loops.items[k], false, false, false, &cs, pol2d.object->isAcw);
+    if (runsAcw(*h) == pol2d.object->isAcw) {
+      delete h;
+      loops.items[k]->FlipNorm();
+      h = new Planar(*pnts, *loops.items[k], false, false, false, &cs, pol2d.object->isAcw);
+    }
     if (h->count > 1)
       holes.AddOwned(h, loops.count);
     else
@@ -170,10 +220,29 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   // then passes through the corner, not a rounding off it.
   Container<Planar> rest;
   DynamicArray<int> original;
-  if (TouchOutline(holes, keep, touches, rest, original)) {
+  WalkAlongFirst(touches, keep, holes, pol2d.object->count);
+  if (TouchOutline(holes, keep, touches, t, rest, original)) {
+    // A hole that touches a hole walked in touches the outline now: it is walked in as well, and
+    // the loop is the one a walk of it again gives.
+    for (;;) {
+      Pol2DIHWrap<double, Points<double>> walkedIsland;
+      walkedIsland.pnts = pnts;
+      walkedIsland.outline = pol2d.object;
+      walkedIsland.holes = &rest;
+      DynamicArray<char> all;
+      DynamicArray<int> before;
+      Container<Planar> left;
+      if (rest.count == 0 || !IhCheckHolesFnc(all, walkedIsland, t, &touches) || touches.count == 0) break;
+      WalkAlongFirst(touches, all, rest, pol2d.object->count);
+      if (!TouchOutline(rest, all, touches, t, left, before)) break;
+      SwapArrayStore(rest, left);
+    }
     DynamicArray<int> walked;
     if (TakeBridgedLoop(rest, walked, t)) return 0;
     if (walked.count > 0) SwapArrayStore(points, walked);
+    DynamicArray<int> none;
+    outlineBack(none);
+    if (TakeBridgedLoopByHole(rest, t, frame)) return 0;
     outlineBack(original);
   }
   Container<Planar> kept;
@@ -185,7 +254,51 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   DynamicArray<int> outline;
   if (TakeBridgedLoop(*use, outline, t)) return 0;
   outlineBack(outline);
-  return -1;
+  return TakeBridgedLoopByHole(*use, t, frame) ? 0 : -1;
+}
+
+bool Pol::TakeBridgedLoopByHole(Container<Planar>& holes, double tol, const CSys<double>& frame) {
+  DynamicArray<int> start(points);
+  DynamicArray<char> left;
+  if (!left.ReAlloc(holes.count)) return false;
+  int count = 0;
+  for (int h = 0; h < holes.count; ++h) count += left.items[h] = holes.items[h] != nullptr;
+  // The next hole is laid out in frame, as the holes are; the loop's area tells how it runs.
+  auto inFrame = [&]() {
+    pol2d.ResetObj();
+    pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
+    double total = 0;
+    const double area = CalcTwiceArea2dFnc<double>(*pol2d.object, total);
+    if (area != 0) {
+      pol2d.object->isAcw = area > 0;
+      pol2d.object->orientKnown = true;
+    }
+  };
+  // A hole that finds no bridge now may find one once the holes after it are in.
+  for (bool more = true; more && count > 0;) {
+    more = false;
+    for (int h = 0; h < holes.count; ++h) {
+      if (!left.items[h]) continue;
+      Container<Planar> one;
+      one.AddOwned(CopyPlanar(*holes.items[h]), 1);
+      DynamicArray<int> before;
+      if (TakeBridgedLoop(one, before, tol)) {
+        left.items[h] = 0;
+        --count;
+        more = true;
+      } else if (before.count > 0) {
+        SwapArrayStore(points, before);
+      }
+      if (count > 0) inFrame();
+    }
+  }
+  // A bridge taken at a corner another one ends at may leave on the wrong side of it: the area
+  // is right, and the loop overlaps itself.
+  DynamicArray<Vec3<int>> tris;
+  if (count == 0 && CalcTriple(&tris, nullptr)) return true;
+  SwapArrayStore(points, start);
+  inFrame();
+  return false;
 }
 
 double Pol::HoleTol(const Pol2DIHWrap<double, Points<double>>& island, double tol) const {
@@ -234,36 +347,124 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
 }
 
 bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
-                       const DynamicArray<IhTouch<double>>& touches, Container<Planar>& rest,
+                       const DynamicArray<IhTouch<double>>& touches, double tol, Container<Planar>& rest,
                        DynamicArray<int>& original) {
   const Planar& outline = *pol2d.object;
-  // Each kept hole's first touch (the list runs by hole, corner and edge); where else it touches
-  // the outline, the triangulation finds the loop touching itself.
-  DynamicArray<IhTouch<double>> first;
-  for (int k = 0; k < touches.count; ++k) {
-    const IhTouch<double>& t = touches.items[k];
-    if (keep.items[t.hole] && (first.count == 0 || first.items[first.count - 1].hole != t.hole)) first.Add(t, 8);
-  }
-  if (first.count == 0) return false;
+  DynamicArray<IhTouch<double>> kept;
+  for (int k = 0; k < touches.count; ++k)
+    if (keep.items[touches.items[k].hole]) kept.Add(touches.items[k], 8);
+  if (kept.count == 0) return false;
   for (int h = 0, j = 0; h < holes.count; ++h) {
-    while (j < first.count && first.items[j].hole < h) ++j;
-    if (!keep.items[h] || !holes.items[h] || (j < first.count && first.items[j].hole == h)) continue;
+    while (j < kept.count && kept.items[j].hole < h) ++j;
+    if (!keep.items[h] || !holes.items[h] || (j < kept.count && kept.items[j].hole == h)) continue;
     rest.AddOwned(CopyPlanar(*holes.items[h]), holes.count);
   }
-  std::sort(first.items, first.items + first.count, [](const IhTouch<double>& x, const IhTouch<double>& y) {
-    return x.edge != y.edge ? x.edge < y.edge : x.t < y.t;
-  });
-  // Each touching hole is walked from its touching corner back to it, between the edge's ends.
   const int n = outline.count;
   const DynamicArray<int>& ids = *outline.indices;
+  // The walk starts at an outline corner no hole touches, nor the edge before it: no hole's edges
+  // along the outline then run across the place where the list closes.
+  DynamicArray<char> touched;
+  if (!touched.ReAlloc(n)) return false;
+  for (int k = 0; k < n; ++k) touched.items[k] = 0;
+  for (int k = 0; k < kept.count; ++k) {
+    const IhTouch<double>& t = kept.items[k];
+    touched.items[(t.edge + 1) % n] = 1;
+    if (t.t == 0) touched.items[t.edge] = 1;
+  }
+  int from = 0;
+  while (from < n && touched.items[from]) ++from;
+  if (from == n) from = 0;
+  const DynamicArray<IhTouch<double>> byCorner(kept);
+  // In the order the outline runs past them from there.
+  const auto along = [&](const IhTouch<double>& t) { return (t.edge - from + n) % n; };
+  std::sort(kept.items, kept.items + kept.count, [&](const IhTouch<double>& x, const IhTouch<double>& y) {
+    return along(x) != along(y) ? along(x) < along(y) : (x.t != y.t ? x.t < y.t : x.hole < y.hole);
+  });
+  // A hole is walked in at the end of its first edge that runs back along the outline (from a
+  // touching corner to one the outline passes before it), else at the touch the outline meets
+  // first: the walk then comes back along that edge, and the outline going on along it from there
+  // undoes that step.
+  auto backAlong = [&](int k) {
+    const IhTouch<double>& d = kept.items[k];
+    return RunsBackAlong(byCorner, d, holes.items[d.hole]->count, n);
+  };
+  DynamicArray<int> enter;  // per hole: its entry among the kept touches, -1 for none
+  if (!enter.ReAlloc(holes.count)) return false;
+  for (int h = 0; h < holes.count; ++h) enter.items[h] = -1;
+  for (int k = 0; k < kept.count; ++k)
+    if (enter.items[kept.items[k].hole] < 0 && backAlong(k)) enter.items[kept.items[k].hole] = k;
+  // Else at a corner the outline has there already: the walk then adds no point to an outline
+  // edge, and a loop walked before (its holes parted from it again where it passed a point twice)
+  // is walked into the same loop, so faces built from its loops and from its walk meet edge to edge.
+  for (int k = 0; k < kept.count; ++k)
+    if (enter.items[kept.items[k].hole] < 0 && kept.items[k].t == 0) enter.items[kept.items[k].hole] = k;
+  for (int k = 0; k < kept.count; ++k)
+    if (enter.items[kept.items[k].hole] < 0) enter.items[kept.items[k].hole] = k;
+  DynamicArray<char> entry;
+  if (!entry.ReAlloc(kept.count)) return false;
+  for (int k = 0; k < kept.count; ++k) entry.items[k] = enter.items[kept.items[k].hole] == k;
+  // At one place (within the tolerance along the edge), a hole walked in before is passed again
+  // before another is walked in there: else the walk would leave the place by the later hole and
+  // come back to it.
+  for (int k = 0; k < kept.count;) {
+    const IhTouch<double>& a = kept.items[k];
+    const double len = (outline.items[(a.edge + 1) % n] - outline.items[a.edge]).Length();
+    int e = k + 1;
+    while (e < kept.count && kept.items[e].edge == a.edge && (kept.items[e].t - a.t) * len <= tol) ++e;
+    for (int i = k + 1; i < e; ++i)
+      for (int j = i; j > k && entry.items[j - 1] && !entry.items[j]; --j) {
+        std::swap(kept.items[j - 1], kept.items[j]);
+        std::swap(entry.items[j - 1], entry.items[j]);
+      }
+    k = e;
+  }
+  // Each touching hole is walked from the corner it is entered at back to it. A point again, or a
+  // step out to a point and back (a hole's edge along the outline, walked both ways), covers
+  // nothing and goes: where the outline passes a touching corner right after the walk came back
+  // along that edge from it, the loop goes on from there. The hole's other touching corners stay
+  // on the outline's edges, where the triangulation finds the loop touching itself.
   DynamicArray<int> out;
-  for (int k = 0, j = 0; k < n; ++k) {
-    out.Add(ids.items[k], n);
-    for (; j < first.count && first.items[j].edge == k; ++j) {
-      const IhTouch<double>& t = first.items[j];
+  // A hole's corner and the outline's corner it touches may be two points at one place.
+  const auto same = [&](int a, int b) { return a == b || (pnts->Pos(a) - pnts->Pos(b)).Length() <= tol; };
+  // A step from b to c back along the step from a to b, to a's place or short of it or past it,
+  // covers nothing: a hole's edge along outline edges that have corners between its ends.
+  const auto foldsBack = [&](int a, int b, int c) {
+    if (same(a, c)) return true;
+    const Vec3<double> ab = pnts->Pos(b) - pnts->Pos(a), bc = pnts->Pos(c) - pnts->Pos(b);
+    return ab.Dot(bc) < 0 && Vec3<double>::CrossRight(ab, bc).Length() <= tol * ab.Length();
+  };
+  auto add = [&](int id) {
+    if (out.count > 0 && same(out.items[out.count - 1], id)) return;
+    while (out.count > 1 && foldsBack(out.items[out.count - 2], out.items[out.count - 1], id)) {
+      --out.count;
+      if (same(out.items[out.count - 1], id)) return;
+    }
+    out.Add(id, n);
+  };
+  for (int step = 0, j = 0; step < n; ++step) {
+    const int k = (from + step) % n;
+    add(ids.items[k]);
+    for (; j < kept.count && kept.items[j].edge == k; ++j) {
+      const IhTouch<double>& t = kept.items[j];
       const Planar& hole = *holes.items[t.hole];
-      const int m = hole.count;
-      for (int s = 0; s <= m; ++s) out.Add(hole.indices->items[(t.vert + s) % m], n);
+      const int m = hole.count, id = hole.indices->items[t.vert];
+      if (!entry.items[j]) {
+        if (out.count > 1 && same(out.items[out.count - 2], id)) --out.count;
+        continue;
+      }
+      for (int s = 0; s <= m; ++s) add(hole.indices->items[(t.vert + s) % m]);
+    }
+  }
+  // The same where the list closes.
+  for (bool again = true; again && out.count > 2;) {
+    const int c = out.count;
+    if (same(out.items[c - 1], out.items[0]) || foldsBack(out.items[c - 2], out.items[c - 1], out.items[0])) {
+      --out.count;
+    } else if (foldsBack(out.items[c - 1], out.items[0], out.items[1])) {
+      for (int i = 0; i + 1 < c; ++i) out.items[i] = out.items[i + 1];
+      --out.count;
+    } else {
+      again = false;
     }
   }
   // In the outline's own frame, in which the holes were laid out.

@@ -185,12 +185,21 @@ class Pol {
   // and turns as it runs. outline receives the outline's list once the loop has taken its place;
   // it stays empty, and the polygon untouched, when no loop is found.
   bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
-  // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them)
-  // walked into it at its first touching corner, with its planar form in the outline's frame;
+  // The same for one hole at a time, each bridged into the loop the ones before made (the planar
+  // forms in frame): a hole whose only way in is a corner another bridge ends at. False, the
+  // outline as it was, when some hole finds no bridge.
+  bool TakeBridgedLoopByHole(Container<Polygon2D<Points<double>, double>>& holes, double tol,
+                             const CSys<double>& frame);
+  // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them at
+  // the tolerance tol) walked into it at one touching corner (the end of an edge that runs back
+  // along the outline, else a corner the outline has there, else the first the outline meets),
+  // the hole's other touching corners left on the outline's edges, with its planar form in the
+  // outline's frame;
   // original receives the outline's list, rest copies of the other kept holes. False, all
   // untouched, when no kept hole touches.
   bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes, const DynamicArray<char>& keep,
-                    const DynamicArray<IhTouch<double>>& touches, Container<Polygon2D<Points<double>, double>>& rest,
+                    const DynamicArray<IhTouch<double>>& touches, double tol,
+                    Container<Polygon2D<Points<double>, double>>& rest,
                     DynamicArray<int>& original);
 };
 

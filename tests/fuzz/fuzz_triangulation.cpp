@@ -7,7 +7,8 @@
 // 6,250 km N). The face goes through Pol (holes bridged by AddPolHoles, triangles by CalcTriple),
 // and its bridged loop again as a face of its own, its repeated points made separate points.
 // Findings: a valid face refused or not covered whole, an area off, a triangle turned over, a
-// place covered twice or covered outside the face, a hole across the outline not refused.
+// place covered twice or covered outside the face, a hole across the outline not refused, a
+// bridged loop that bridged again from its own loops has other edges.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "FuzzDriver.h"
 #include "geometry/Points.h"
 #include "mesh/Pol.h"
+#include "tests/support/LoopEdges.h"
 
 namespace {
 
@@ -124,8 +126,8 @@ struct Laid {
 
   // The area a loop of the laid points encloses, seen along n: from the points themselves, which
   // at a map place carry the rounding of their coordinates.
-  double AreaOf(int loop) const {
-    const DynamicArray<int>& ids = *loops.items[loop];
+  double AreaOf(int loop) const { return AreaOf(*loops.items[loop]); }
+  double AreaOf(const DynamicArray<int>& ids) const {
     double a = 0;
     for (int k = 0; k < ids.count; ++k)
       a += Vec3<double>::CrossRight(pts.Pos(ids.items[k]) - o, pts.Pos(ids.items[(k + 1) % ids.count]) - o).Dot(n);
@@ -231,6 +233,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Holes that fill the outline leave no face to cover.
   if (!(want > 1e-9 * outline)) return 0;
   CheckCover(l, p, s, true, want, "a face with holes is not covered whole");
+  // Parted into its loops again and bridged again, as a tool that reads the face back builds it,
+  // the loop keeps its edges: the face and walls built on the parted loops meet edge to edge.
+  // (Parting keeps one piece of a face whose pieces meet at points: such a face is left out.)
+  Container<DynamicArray<int>> parted;
+  p.SeparateIh(parted, false, false);
+  double partedArea = 0;
+  for (int k = 0; k < parted.count; ++k) partedArea += (k == 0 ? 1 : -1) * l.AreaOf(*parted.items[k]);
+  Pol again(l.pts, parted, 1e-10);
+  if (std::fabs(partedArea - want) <= 1e-9 * want && loopedges::EdgesLeft(l.pts, again.points) != loopedges::EdgesLeft(l.pts, p.points))
+    FuzzFinding("a bridged loop bridged again changes its edges");
   // The bridged loop as a face of its own, a point repeated on it a point of its own each time.
   DynamicArray<int> loop;
   for (int k = 0; k < p.points.count; ++k) {

@@ -15,6 +15,7 @@
 #include "geometry/pick/GeomPick.h"
 #include "mesh/PolyFixtures.h"
 #include "support/LaidLoops.h"
+#include "support/LoopEdges.h"
 #include "view/Viewport.h"
 
 namespace pol_test {
@@ -618,16 +619,19 @@ Cover CoverOfLoops(Laid& in, int& bridged) {
 
 }  // namespace
 
-// Loops that meet at a corner or along an edge (a hole all round along the outline's edges, too),
-// a loop that passes one place twice, a bridge out and back through separate points at the same
+// Loops that meet at a corner or along an edge (a hole all round along the outline's edges, too;
+// holes along the outline's edges meeting each other and boxing in another hole), a loop that
+// passes one place twice, a bridge out and back through separate points at the same
 // places, spikes: from every start corner, both ways round, in three planes, the triangles cover
-// the face whole, none turned over.
+// the face whole, none turned over. The bridged loop parted into its loops again and bridged
+// again keeps its edges: no corner of a hole is put on an edge of the outline it lay along.
 TEST(Pol, LoopsThatMeetTriangulateWhole) {
   for (const char* name : {"corner_on_corner", "corner_on_corner_square", "two_holes_share_a_corner",
                            "two_holes_share_a_corner_b", "two_holes_share_an_edge", "hole_splits_face",
                            "hole_touches_two_edges", "two_squares_one_loop", "hole_lobe_one_loop", "keyhole_square",
                            "square_with_spike", "square_with_inward_spike",
-                           "hole_bridged_beside_a_touching_hole", "hole_along_a_notch"}) {
+                           "hole_bridged_beside_a_touching_hole", "hole_along_a_notch",
+                           "holes_along_the_outline_around_a_hole"}) {
     const polyfix::Loops& c = Touching().at(name);
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
@@ -637,6 +641,10 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
         EXPECT_TRUE(got.whole);
         EXPECT_EQ(got.flipped, 0);
         EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+        Container<DynamicArray<int>> parted;
+        p.SeparateIh(parted, false, false);
+        Pol again(in.s, parted, 1e-10);
+        EXPECT_EQ(loopedges::EdgesLeft(in.s, again.points), loopedges::EdgesLeft(in.s, p.points));
       });
   }
 }
@@ -743,40 +751,54 @@ TEST(Pol, MapIslandsKeepEveryLake) {
   }
 }
 
-// Holes that share points with the outline and with each other, one meeting the outline at a corner
-// and two of its holes along an edge, each square hole holding a triangle: the triangles cover the
-// outline less the square holes and the one at the corner, whatever the plane.
+// Holes that share points with the outline and with each other, a point at a place: one meeting
+// the outline at a corner and two of its holes along an edge, each square hole holding a
+// triangle; a chain of holes along the bottom of a notched square, each sharing its corner on the
+// edge with the next, the last reaching round the square's corner, and a triangle touching the
+// notch. The triangles cover the outline less the holes (a hole in a hole takes nothing more
+// away), whatever the plane.
 TEST(Pol, HolesSharingPointsAndHoldingHoles) {
-  // Corners on a lattice (x, y) and the point each stands at; 5, 3 and 13 serve several loops.
-  const std::vector<std::vector<std::array<int, 3>>> loops = {
-      {{0, 8, 0}, {4, 8, 1}, {8, 8, 2}, {8, 0, 3}, {0, 0, 4}},
-      {{4, 0, 5}, {1, 3, 7}, {1, 0, 6}},
-      {{4, 0, 5}, {8, 0, 3}, {8, 3, 9}, {4, 3, 8}},
-      {{5, 1, 10}, {7, 1, 12}, {6, 2, 11}},
-      {{8, 7, 13}, {4, 7, 16}, {4, 4, 15}, {8, 4, 14}},
-      {{6, 6, 17}, {5, 5, 19}, {7, 5, 18}}};
-  const double want = 64 - 4.5 - 12 - 12;
-  for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane}) {
-    SCOPED_TRACE(pl->name);
-    Points<double> s;
-    for (int i = 0; i < 20; ++i) s.AddNewPoint(Vec3<double>(), 64);
-    Container<DynamicArray<int>> ids;
-    for (const auto& l : loops) {
-      DynamicArray<int>& loop = ids.AddEmptyM(4);
-      for (const auto& [x, y, id] : l) {
-        s.pnts.items[id].pos = pl->At(polyfix::P2(x, y));
-        loop.Add(id, 8);
+  const struct {
+    const char* name;
+    std::vector<Loop> loops;
+    double area;
+  } rows[] = {{"holding holes",
+               {{{0, 8}, {4, 8}, {8, 8}, {8, 0}, {0, 0}},
+                {{4, 0}, {1, 3}, {1, 0}},
+                {{4, 0}, {8, 0}, {8, 3}, {4, 3}},
+                {{5, 1}, {7, 1}, {6, 2}},
+                {{8, 7}, {4, 7}, {4, 4}, {8, 4}},
+                {{6, 6}, {5, 5}, {7, 5}}},
+               64 - 4.5 - 12 - 12},
+              {"a chain along the outline",
+               {{{0, 16}, {0, 0}, {16, 0}, {16, 16}, {15, 16}, {15, 14}, {13, 14}, {13, 16}},
+                {{8, 4}, {9, 4}, {9, 1}, {12, 1}, {12, 0}, {8, 0}},
+                {{12, 4}, {13, 4}, {13, 1}, {16, 1}, {16, 0}, {12, 0}},
+                {{14, 14}, {15, 12}, {14, 12}}},
+               256 - 4 - 7 - 7 - 1}};
+  for (const auto& row : rows)
+    for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane, &laidloops::kTiltedMapPlane}) {
+      SCOPED_TRACE(std::string(row.name) + ", " + pl->name);
+      Points<double> s;
+      std::map<std::pair<double, double>, int> at;
+      Container<DynamicArray<int>> ids;
+      for (const Loop& l : row.loops) {
+        DynamicArray<int>& loop = ids.AddEmptyM(4);
+        for (const polyfix::P2& q : l) {
+          const auto [it, added] = at.try_emplace({q.x, q.y}, s.Count());
+          if (added) s.AddNewPoint(pl->At(q), 64);
+          loop.Add(it->second, 8);
+        }
       }
+      Pol p;
+      p.pnts = &s;
+      EXPECT_EQ(p.AllocPol(ids, 1e-10), 0);
+      const double scale = Vec3<double>::CrossRight(pl->u, pl->v).Length();
+      const Cover got = CoverOf(p, polyfix::Shoelace(row.loops[0]) > 0 ? pl->Facing() : -pl->Facing());
+      EXPECT_TRUE(got.whole);
+      EXPECT_EQ(got.flipped, 0);
+      EXPECT_NEAR(got.area / scale, row.area, 1e-9 * row.area);
     }
-    Pol p;
-    p.pnts = &s;
-    EXPECT_EQ(p.AllocPol(ids, 1e-10), 0);
-    const double scale = Vec3<double>::CrossRight(pl->u, pl->v).Length();
-    const Cover got = CoverOf(p, -pl->Facing());
-    EXPECT_TRUE(got.whole);
-    EXPECT_EQ(got.flipped, 0);
-    EXPECT_NEAR(got.area / scale, want, 1e-9 * want);
-  }
 }
 
 }  // namespace pol_test

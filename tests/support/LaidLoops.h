@@ -47,7 +47,8 @@ inline const std::vector<FaceCase>& FaceCases() {
       {"two_holes_share_a_corner_b", 0.82}, {"two_holes_share_an_edge", 0.84}, {"hole_splits_face", 0.5},
       {"hole_touches_two_edges", 0.7},   {"two_squares_one_loop", 2},        {"hole_lobe_one_loop", 0.90625},
       {"keyhole_square", 0.75},          {"square_with_spike", 4},           {"square_with_inward_spike", 4},
-      {"nested_holes", 0.64},            {"hole_crossing_inside_box", -1},   {"bow_tie", -1}};
+      {"nested_holes", 0.64},            {"hole_crossing_inside_box", -1},   {"bow_tie", -1},
+      {"holes_along_the_outline_around_a_hole", 50}};
   return cases;
 }
 
