@@ -159,12 +159,13 @@ int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   // Loops read back from a bridged loop may pass a place twice and turn back on themselves, where
   // their turning is half a turn either way: their area tells how they run.
   const auto runsAcw = [](const Planar& f) {
-    double total = 0;
-    const double area = CalcTwiceArea2dFnc<double>(f, total);
-    return std::fabs(area) > 1e-12 * total ? area > 0
-                                            : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+    const int byArea = CalcOrientByArea2dFnc<double>(f);
+    return byArea >= 0 ? byArea == 1 : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
   };
-  pol2d.object->isAcw = runsAcw(*pol2d.object);
+  const bool outlineAcw = runsAcw(*pol2d.object);
+  // A count the area overrules was no sure count.
+  if (outlineAcw != pol2d.object->isAcw) pol2d.object->orientCounted = false;
+  pol2d.object->isAcw = outlineAcw;
   Container<Planar> holes;
   for (int k = 1; k < loops.count; ++k) {
     if (!loops.items[k]) continue;
