@@ -62,6 +62,13 @@ bool RunsBackAlong(const DynamicArray<IhTouch<double>>& byCorner, const IhTouch<
   return false;
 }
 
+// How a loop runs: by its area where that tells it, since a loop read back from a bridged loop may
+// pass a place twice and turn back on itself, where its turning is half a turn either way.
+bool RunsAcw(const Planar& f) {
+  const int byArea = CalcOrientByArea2dFnc<double>(f);
+  return byArea >= 0 ? byArea == 1 : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+}
+
 // When some kept hole has an edge along the outline, the touches of the kept holes that have
 // none are dropped: those holes wait for a later walk, in which they may lie along the holes
 // walked in now (two holes walked in at once would keep both their edges along each other).
@@ -156,13 +163,7 @@ int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return -1;
   Alloc2d();
   if (loops.count < 2 || !pol2d.object) return 0;
-  // Loops read back from a bridged loop may pass a place twice and turn back on themselves, where
-  // their turning is half a turn either way: their area tells how they run.
-  const auto runsAcw = [](const Planar& f) {
-    const int byArea = CalcOrientByArea2dFnc<double>(f);
-    return byArea >= 0 ? byArea == 1 : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
-  };
-  const bool outlineAcw = runsAcw(*pol2d.object);
+  const bool outlineAcw = RunsAcw(*pol2d.object);
   // A count the area overrules was no sure count.
   if (outlineAcw != pol2d.object->isAcw) pol2d.object->orientCounted = false;
   pol2d.object->isAcw = outlineAcw;
@@ -171,7 +172,7 @@ int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     if (!loops.items[k]) continue;
     const CSys<double>& cs = pol2d.object->cs;
     Planar* h = new Planar(*pnts, *loops.items[k], false, false, false, &cs, pol2d.object->isAcw);
-    if (runsAcw(*h) == pol2d.object->isAcw) {
+    if (RunsAcw(*h) == pol2d.object->isAcw) {
       delete h;
       loops.items[k]->FlipNorm();
       h = new Planar(*pnts, *loops.items[k], false, false, false, &cs, pol2d.object->isAcw);
@@ -267,13 +268,9 @@ bool Pol::TakeBridgedLoopByHole(Container<Planar>& holes, double tol, const CSys
   // The next hole is laid out in frame, as the holes are; the loop's area tells how it runs.
   auto inFrame = [&]() {
     pol2d.ResetObj();
-    pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
-    double total = 0;
-    const double area = CalcTwiceArea2dFnc<double>(*pol2d.object, total);
-    if (area != 0) {
-      pol2d.object->isAcw = area > 0;
-      pol2d.object->orientKnown = true;
-    }
+    pol2d.object = new Planar(*pnts, points, true, false, false, &frame, false);
+    pol2d.object->isAcw = RunsAcw(*pol2d.object);
+    pol2d.object->orientKnown = true;
   };
   // A hole that finds no bridge now may find one once the holes after it are in.
   for (bool more = true; more && count > 0;) {
