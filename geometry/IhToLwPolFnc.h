@@ -486,6 +486,58 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConn
 
 namespace ihtolwpol_detail {
 
+// The angle turned anticlockwise from a to b, in [0, 2 pi).
+template <class T>
+T TurnAcw(const Vec2<T>& a, const Vec2<T>& b) {
+  const T t = std::atan2(Cross2(a, b), a.x * b.x + a.y * b.y);
+  return t < 0 ? t + T(6.283185307179586) : t;
+}
+
+// The face lies left of loop l's edges: the outline runs anticlockwise round it, a hole clockwise.
+template <class I>
+bool FaceOnLeft(const I& island, int l) {
+  using View = IhIslandView<I>;
+  const int n = View::VertCount(island, l);
+  decltype(View::Pos2d(island, l, 0).x) a = 0;
+  for (int v = 0; v < n; ++v) a += Cross2(View::Pos2d(island, l, v), View::Pos2d(island, l, (v + 1) % n));
+  return (l == 0) == (a > 0);
+}
+
+// From vertex v of loop l, the directions to its neighbours along the loop, past points at the
+// same place; false when the loop has no other place.
+template <class I, class T>
+bool ToNeighbours(const I& island, int l, int v, Vec2<T>& toPrev, Vec2<T>& toNext) {
+  using View = IhIslandView<I>;
+  const int n = View::VertCount(island, l);
+  const Vec2<T> p = View::Pos2d(island, l, v);
+  toPrev = toNext = Vec2<T>(0, 0);
+  for (int k = 1; k < n && toNext.x == 0 && toNext.y == 0; ++k) toNext = View::Pos2d(island, l, (v + k) % n) - p;
+  for (int k = 1; k < n && toPrev.x == 0 && toPrev.y == 0; ++k) toPrev = View::Pos2d(island, l, (v - k + n) % n) - p;
+  return !(toNext.x == 0 && toNext.y == 0) && !(toPrev.x == 0 && toPrev.y == 0);
+}
+
+// How far direction d lies from the edge back along the loop, sweeping through the face at a
+// corner towards the edge on: 0 to 2 pi, the face's side of the corner below the edge on's value.
+template <class T>
+T SweepFromPrev(const Vec2<T>& toPrev, const Vec2<T>& d, bool left) {
+  return left ? TurnAcw(d, toPrev) : TurnAcw(toPrev, d);
+}
+
+// Direction d from a corner (its edges toPrev, toNext) points strictly into the face.
+template <class T>
+bool IntoFace(const Vec2<T>& toPrev, const Vec2<T>& toNext, const Vec2<T>& d, bool left) {
+  const T a = SweepFromPrev(toPrev, d, left);
+  return a > 0 && a < SweepFromPrev(toPrev, toNext, left);
+}
+
+// The direction into the loop's side away from the face at a corner: the middle of that angle.
+template <class T>
+Vec2<T> AwayFromFace(const Vec2<T>& toPrev, const Vec2<T>& toNext, bool left) {
+  const Vec2<T>& from = left ? toPrev : toNext;
+  const T t = std::atan2(from.y, from.x) + (left ? TurnAcw(toPrev, toNext) : TurnAcw(toNext, toPrev)) / 2;
+  return Vec2<T>(std::cos(t), std::sin(t));
+}
+
 template <class T>
 struct HoleByDist {
   T d;
@@ -1698,6 +1750,92 @@ struct BridgeSearch {
     }
   }
 
+  // A hole the searches left without a bridge, though one runs from a joined loop: the nearest
+  // hole of each free vertex hid it, or its only way in is a corner a bridge already ends at. Each
+  // such hole takes its shortest bridge from a vertex of the outline or of a bridged hole, ends
+  // already there allowed: the bridge leaves both corners into the face, crosses no edge and no
+  // bridge, and runs along no bridge at its ends. True when some hole was bridged.
+  bool Rescue() {
+    const int L = View::LoopCount(island), V = loopStart.items[L];
+    DynamicArray<char> left;
+    DynamicArray<HoleByDist<int>> byId;  // (point id number, slot)
+    if (!left.ReAlloc(L) || !byId.ReAlloc(V)) return false;
+    for (int l = 0; l < L; ++l) left.items[l] = FaceOnLeft(island, l);
+    for (int k = 0; k < V; ++k) byId.items[k] = HoleByDist<int>{cid.items[k], k};
+    std::sort(byId.items, byId.items + V);
+    auto slotLoop = [&](int k) { return int(std::upper_bound(loopStart.items, loopStart.items + L + 1, k) - loopStart.items) - 1; };
+    // Into the face at every corner the point of slot k stands at.
+    auto intoFace = [&](int k, const Vec2<T>& d) {
+      const HoleByDist<int> from{cid.items[k], std::numeric_limits<int>::min()};
+      for (const HoleByDist<int>* it = std::lower_bound(byId.items, byId.items + V, from);
+           it < byId.items + V && it->d == cid.items[k]; ++it) {
+        const int l = slotLoop(it->j);
+        Vec2<T> toPrev, toNext;
+        if (!ToNeighbours(island, l, it->j - loopStart.items[l], toPrev, toNext) ||
+            !IntoFace(toPrev, toNext, d, left.items[l] != 0))
+          return false;
+      }
+      return true;
+    };
+    // The nearest joined corners of each corner of the hole are tried, shortest bridge first.
+    constexpr int kNearest = 64;
+    DynamicArray<HoleByDist<T>> near;   // (length, joined slot)
+    DynamicArray<HoleByDist<T>> cand;   // (length, pair index)
+    DynamicArray<Vec2<int>> pairs;      // (joined slot, hole vertex)
+    bool any = false;
+    for (int h = 0; h < H; ++h) {
+      if (con.items[h].HasBridge()) continue;
+      const int hl = h + 1, hs = loopStart.items[hl], hn = loopStart.items[hl + 1] - hs;
+      cand.count = pairs.count = 0;
+      for (int b = 0; b < hn; ++b) {
+        near.count = 0;
+        for (int l = 0; l < L; ++l) {
+          if (l > 0 && !con.items[l - 1].HasBridge()) continue;
+          for (int a = loopStart.items[l]; a < loopStart.items[l + 1]; ++a) {
+            const T d = (pos.items[hs + b] - pos.items[a]).Length();
+            if (d > 0 && std::isfinite(d)) near.Add(HoleByDist<T>{d, a}, 64);
+          }
+        }
+        const int keep = std::min(near.count, kNearest);
+        std::nth_element(near.items, near.items + keep - (keep > 0), near.items + near.count);
+        for (int k = 0; k < keep; ++k) {
+          cand.Add(HoleByDist<T>{near.items[k].d, pairs.count}, 64);
+          pairs.Add(Vec2<int>(near.items[k].j, b), 64);
+        }
+      }
+      std::sort(cand.items, cand.items + cand.count);
+      for (int c = 0; c < cand.count; ++c) {
+        const int a = pairs.items[cand.items[c].j].x, b = pairs.items[cand.items[c].j].y, la = slotLoop(a);
+        const Vec2<T> P = pos.items[a], Q = pos.items[hs + b];
+        if (!intoFace(a, Q - P) || !intoFace(hs + b, P - Q)) continue;
+        const int idA = View::PntId(island, la, a - loopStart.items[la]), idB = View::PntId(island, hl, b);
+        const Cand<T> q(P, Q, idA, idB, cand.items[c].d, tol, bound);
+        bool blocked = false;
+        for (int k = 0; k < edges.edges.count && !blocked; ++k) blocked = edges.EdgeKBlocks(k, q);
+        for (int j = 0; j < H && !blocked; ++j) {
+          const HC& r = con.items[j];
+          if (!r.HasBridge()) continue;
+          const Vec2<T> ra = Pos(r.loopA, r.vertA), rb = Pos(r.loopB, r.vertB);
+          const int ia = View::PntId(island, r.loopA, r.vertA), ib = View::PntId(island, r.loopB, r.vertB);
+          // A bridge from the same point: only one along the candidate blocks it.
+          const bool atA = ia == idA || ib == idA, atB = ia == idB || ib == idB;
+          if (atA || atB) {
+            const Vec2<T> at = atA ? P : Q, d = atA ? Q - P : P - Q;
+            const Vec2<T> other = (atA ? ia == idA : ia == idB) ? rb - at : ra - at;
+            blocked = Cross2(d, other) == 0 && d.x * other.x + d.y * other.y > 0;
+          } else {
+            blocked = BridgeCrosses(q, ra, rb);
+          }
+        }
+        if (blocked) continue;
+        SetBridge(h, la, a - loopStart.items[la], b, cand.items[c].d);
+        any = true;
+        break;
+      }
+    }
+    return any;
+  }
+
   // The checked marks as the last search left them.
   void WriteChecked() {
     if (search == 0) return;
@@ -1797,6 +1935,98 @@ struct WalkIndex {
     return best;
   }
 };
+
+// The walk when some corner carries several bridge ends. At a corner the loop arrives by the edge
+// before it, takes the ends there in their order sweeping through the face from that edge to the
+// edge after it, and leaves by that edge; back over a bridge it goes on with the ends after that
+// bridge's. The loop then passes each corner without crossing itself. False when some hole has
+// no bridge.
+template <class T, class I>
+bool WalkByCorners(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, const I& island) {
+  using HC = HConnect<T>;
+  using View = IhIslandView<I>;
+  const int H = connects.count, L = View::LoopCount(island);
+  DynamicArray<int> loopStart, rank;  // rank per end: 2 j side A, 2 j + 1 side B
+  DynamicArray<HoleByDist<int>> at;   // (slot, end)
+  if (!loopStart.ReAlloc(L + 1) || !rank.ReAlloc(2 * H) || !at.ReAllocMem(2 * H)) return false;
+  loopStart.items[0] = 0;
+  for (int l = 0; l < L; ++l) loopStart.items[l + 1] = loopStart.items[l] + View::VertCount(island, l);
+  for (int j = 0; j < H; ++j) {
+    rank.items[2 * j] = rank.items[2 * j + 1] = 1;
+    const HC& c = connects.items[j];
+    if (!c.HasBridge()) return false;
+    at.Add(HoleByDist<int>{loopStart.items[c.loopA] + c.vertA, 2 * j}, 2 * H);
+    at.Add(HoleByDist<int>{loopStart.items[c.loopB] + c.vertB, 2 * j + 1}, 2 * H);
+  }
+  std::sort(at.items, at.items + at.count);
+  DynamicArray<HoleByDist<T>> sweep;  // (sweep from the edge before, end)
+  for (int g = 0, e; g < at.count; g = e) {
+    for (e = g + 1; e < at.count && at.items[e].d == at.items[g].d; ++e) {}
+    if (e - g < 2) continue;
+    const HC& c0 = connects.items[at.items[g].j / 2];
+    const int l = at.items[g].j % 2 ? c0.loopB : c0.loopA, v = at.items[g].j % 2 ? c0.vertB : c0.vertA;
+    const bool left = FaceOnLeft(island, l);
+    Vec2<T> toPrev, toNext;
+    if (!ToNeighbours(island, l, v, toPrev, toNext)) return false;
+    const Vec2<T> p = View::Pos2d(island, l, v);
+    sweep.count = 0;
+    for (int k = g; k < e; ++k) {
+      const HC& c = connects.items[at.items[k].j / 2];
+      const bool b = at.items[k].j % 2;
+      const int ol = b ? c.loopA : c.loopB, ov = b ? c.vertA : c.vertB;
+      Vec2<T> d = View::Pos2d(island, ol, ov) - p;
+      // A bridge of no length leads into the other loop's corner here.
+      if (d.x == 0 && d.y == 0) {
+        Vec2<T> oPrev, oNext;
+        if (!ToNeighbours(island, ol, ov, oPrev, oNext)) return false;
+        d = AwayFromFace(oPrev, oNext, FaceOnLeft(island, ol));
+      }
+      sweep.Add(HoleByDist<T>{SweepFromPrev(toPrev, d, left), at.items[k].j}, 8);
+    }
+    std::sort(sweep.items, sweep.items + sweep.count);
+    for (int k = 0; k < sweep.count; ++k) rank.items[sweep.items[k].j] = k + 1;
+  }
+  IhPntI pos;
+  int posRank = std::numeric_limits<int>::max();  // the walk starts leaving vertex 0 by its edge
+  for (int step = 0; step < 2 * H; ++step) {
+    const int n = View::VertCount(island, pos.loop);
+    int r = -1;
+    int64_t bestKey = 0;
+    for (int j = 0; j < H; ++j) {
+      const HC& c = connects.items[j];
+      if (c.flags & HC::kWalkedTwice) continue;
+      const bool sideB = (c.flags & HC::kWalkedOnce) != 0;
+      if ((sideB ? c.loopB : c.loopA) != pos.loop) continue;
+      const int v = sideB ? c.vertB : c.vertA, rk = rank.items[2 * j + sideB];
+      const int dist = v == pos.vert ? (rk > posRank ? -1 : n - 1) : ((v - pos.vert - 1) % n + n) % n;
+      const int64_t key = (int64_t(dist + 1) << 32) + rk;
+      if (r < 0 || key < bestKey) {
+        r = j;
+        bestKey = key;
+      }
+    }
+    if (r < 0) return false;
+    HC& c = connects.items[r];
+    const bool back = (c.flags & HC::kWalkedOnce) != 0;
+    const int end = back ? c.vertB : c.vertA, endRank = rank.items[2 * r + back];
+    const IhPntI next = back ? IhPntI{c.loopA, c.vertA} : IhPntI{c.loopB, c.vertB};
+    const int nextRank = rank.items[2 * r + !back];
+    c.flags |= back ? HC::kWalkedTwice : HC::kWalkedOnce;
+    if (!(end == pos.vert && endRank > posRank)) {
+      int m = pos.vert;
+      do {
+        out.Add(View::PntId(island, pos.loop, m), 16);
+        m = (m + 1) % n;
+      } while (m != end);
+    }
+    if (!c.IsSingular(island)) out.Add(View::PntId(island, pos.loop, end), 16);
+    pos = next;
+    posRank = nextRank;
+  }
+  const int n0 = View::VertCount(island, 0);
+  for (int k = pos.vert; k > 0 && k < n0; ++k) out.Add(View::PntId(island, 0, k), 16);
+  return true;
+}
 
 }  // namespace ihtolwpol_detail
 
@@ -1934,16 +2164,24 @@ bool ihtolwpol_detail::BridgeIsland(DynamicArray<int>& out, DynamicArray<HConnec
   }
   ihtolwpol_detail::EdgeGrid<T> grid;
   grid.Build(island);
+  // The searches alone never end two bridges at one point; a rescued hole's bridge may.
+  bool rescued = false;
   {
     ihtolwpol_detail::BridgeSearch<T, I> search(connects, island, grid, tol);
     if (!search.ready) return false;
     search.FromLoop(0);
-    for (int round = 0; round < H; ++round) {
-      const int k = search.TakePending();
-      if (k < 0) break;
-      connects.items[k].flags |= HC::kProcessed;
-      search.Retire(k);
-      search.FromLoop(k + 1);
+    for (int pass = 0; pass <= H; ++pass) {
+      for (int round = 0; round < H; ++round) {
+        const int k = search.TakePending();
+        if (k < 0) break;
+        connects.items[k].flags |= HC::kProcessed;
+        search.Retire(k);
+        search.FromLoop(k + 1);
+      }
+      bool all = true;
+      for (int j = 0; j < H && all; ++j) all = connects.items[j].HasBridge();
+      if (all || !search.Rescue()) break;
+      rescued = true;
     }
     search.WriteChecked();
   }
@@ -1951,6 +2189,11 @@ bool ihtolwpol_detail::BridgeIsland(DynamicArray<int>& out, DynamicArray<HConnec
   for (int l = 0; l <= H; ++l) total += IhIslandView<I>::VertCount(island, l);
   if (!out.ReAllocMem(out.count + total)) return false;
 
+  if (rescued) {
+    if (!ihtolwpol_detail::WalkByCorners(out, connects, island)) return false;
+    IhIslandView<I>::AlignLoop(island, out);
+    return true;
+  }
   IhPntI pos;
   bool walkedOnce = false;
   // A few holes are walked by the plain scan.
@@ -1991,12 +2234,10 @@ bool ihtolwpol_detail::BridgeIsland(DynamicArray<int>& out, DynamicArray<HConnec
     }
     pos = next;
   }
+  // Back at the first vertex the outline has been walked whole; an outline that passes a point
+  // twice (a loop bridged before) still needs its tail after a later pass of its first point.
   int n0 = IhIslandView<I>::VertCount(island, 0);
-  for (int k = pos.vert; k < n0; ++k) {
-    int id = IhIslandView<I>::PntId(island, 0, k);
-    if (out.count > 0 && id == out.items[0]) break;
-    out.Add(id, 16);
-  }
+  for (int k = pos.vert; k > 0 && k < n0; ++k) out.Add(IhIslandView<I>::PntId(island, 0, k), 16);
   IhIslandView<I>::AlignLoop(island, out);
   return true;
 }

@@ -156,6 +156,26 @@ TEST(IhToLwPolFnc, HoleBridgedThroughAnotherHole) {
   EXPECT_TRUE(found);
 }
 
+// An outline that passes its first point twice (a square with a hole already bridged in at that
+// corner) and a new hole bridged in after its first corner: the loop keeps the outline's whole
+// tail, the first hole too.
+TEST(IhToLwPolFnc, OutlineThroughItsFirstPointTwiceKeepsItsTail) {
+  Island is;
+  for (P2 p : {P2(0, 0), P2(10, 0), P2(10, 10), P2(0, 10), P2(1, 1), P2(1, 3), P2(3, 3), P2(3, 1)}) is.Add(p);
+  for (int id : {0, 1, 2, 3, 0, 4, 5, 6, 7, 4}) is.outlineIds.Add(id, 16);
+  is.AddHole(Square(7, 7, 2, true));
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  const HConnect<double>& c = is.connects.items[0];
+  ASSERT_EQ(c.loopA, 0);
+  ASSERT_EQ(c.vertA, 2);
+  const DynamicArray<int>& h = *is.holes.items[0]->indices;
+  std::vector<int> want = {0, 1, 2};
+  for (int id : HoleFrom(h, c.vertB)) want.push_back(id);
+  for (int id : {h.items[c.vertB], 2, 3, 0, 4, 5, 6, 7, 4}) want.push_back(id);
+  EXPECT_EQ(Vec(out), want);
+}
+
 TEST(JoinIslandsFnc, SplicesAtTheSharedPoint) {
   DynamicArray<int> out, loopArr, other;
   for (int i : {1, 2, 3, 4}) out.Add(i, 8);
