@@ -365,6 +365,7 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
 bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
                        const DynamicArray<IhTouch<double>>& touches, double tol, Container<Planar>& rest,
                        DynamicArray<int>& original) {
+  if (touches.count == 0) return false;
   const Planar& outline = *pol2d.object;
   // Holes walked in at once share no stretch of edge: a hole along one walked in now waits for a
   // later walk, which finds that stretch along the outline and folds it away. Two holes walked in
