@@ -69,6 +69,24 @@ bool RunsAcw(const Planar& f) {
   return byArea >= 0 ? byArea == 1 : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
 }
 
+// Whether an edge of a lies along an edge of b for more than tol: loops that share a stretch.
+bool EdgesAlong(const Planar& a, const Planar& b, double tol) {
+  for (int i = 0; i < a.count; ++i) {
+    const Vec2<double>& p = a.items[i];
+    const Vec2<double> d = a.items[(i + 1) % a.count] - p;
+    const double len = d.Length();
+    if (!(len > tol)) continue;
+    const Vec2<double> u = d * (1 / len);
+    for (int j = 0; j < b.count; ++j) {
+      const Vec2<double> q0 = b.items[j] - p, q1 = b.items[(j + 1) % b.count] - p;
+      if (std::fabs(Cross2(u, q0)) > tol || std::fabs(Cross2(u, q1)) > tol) continue;
+      const double s0 = u.Dot(q0), s1 = u.Dot(q1);
+      if (std::fmin(len, std::fmax(s0, s1)) - std::fmax(0.0, std::fmin(s0, s1)) > tol) return true;
+    }
+  }
+  return false;
+}
+
 // When some kept hole has an edge along the outline, the touches of the kept holes that have
 // none are dropped: those holes wait for a later walk, in which they may lie along the holes
 // walked in now (two holes walked in at once would keep both their edges along each other).
@@ -347,10 +365,35 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
 bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
                        const DynamicArray<IhTouch<double>>& touches, double tol, Container<Planar>& rest,
                        DynamicArray<int>& original) {
+  if (touches.count == 0) return false;
   const Planar& outline = *pol2d.object;
+  // Holes walked in at once share no stretch of edge: a hole along one walked in now waits for a
+  // later walk, which finds that stretch along the outline and folds it away. Two holes walked in
+  // at once would each keep their own corners on the stretch they share, and a walk of the loops
+  // parted from that loop again, which meets one of them first, would split it elsewhere.
+  DynamicArray<BBox2D<double>> taken;
+  DynamicArray<int> takenHole;
+  DynamicArray<char> now;
+  if (!now.ReAlloc(holes.count)) return false;
+  for (int h = 0; h < holes.count; ++h) now.items[h] = 0;
+  for (int k = 0; k < touches.count; ++k) {
+    const int h = touches.items[k].hole;
+    if (!keep.items[h] || now.items[h] || !holes.items[h]) continue;
+    BBox2D<double> b;
+    b.SetPntArray(holes.items[h]->items, holes.items[h]->count);
+    bool apart = true;
+    for (int j = 0; j < taken.count && apart; ++j)
+      apart = b.min.x > taken.items[j].max.x + tol || b.max.x < taken.items[j].min.x - tol ||
+              b.min.y > taken.items[j].max.y + tol || b.max.y < taken.items[j].min.y - tol ||
+              !EdgesAlong(*holes.items[h], *holes.items[takenHole.items[j]], tol);
+    if (!apart) continue;
+    now.items[h] = 1;
+    taken.Add(b, 8);
+    takenHole.Add(h, 8);
+  }
   DynamicArray<IhTouch<double>> kept;
   for (int k = 0; k < touches.count; ++k)
-    if (keep.items[touches.items[k].hole]) kept.Add(touches.items[k], 8);
+    if (now.items[touches.items[k].hole]) kept.Add(touches.items[k], 8);
   if (kept.count == 0) return false;
   for (int h = 0, j = 0; h < holes.count; ++h) {
     while (j < kept.count && kept.items[j].hole < h) ++j;

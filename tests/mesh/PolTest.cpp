@@ -631,7 +631,8 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
                            "hole_touches_two_edges", "two_squares_one_loop", "hole_lobe_one_loop", "keyhole_square",
                            "square_with_spike", "square_with_inward_spike",
                            "hole_bridged_beside_a_touching_hole", "hole_along_a_notch",
-                           "holes_along_the_outline_around_a_hole", "hole_under_a_holes_edge"}) {
+                           "holes_along_the_outline_around_a_hole", "hole_under_a_holes_edge",
+                           "triangle_along_a_hole_touching_the_top"}) {
     const polyfix::Loops& c = Touching().at(name);
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})

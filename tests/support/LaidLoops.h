@@ -48,7 +48,7 @@ inline const std::vector<FaceCase>& FaceCases() {
       {"hole_touches_two_edges", 0.7},   {"two_squares_one_loop", 2},        {"hole_lobe_one_loop", 0.90625},
       {"keyhole_square", 0.75},          {"square_with_spike", 4},           {"square_with_inward_spike", 4},
       {"nested_holes", 0.64},            {"hole_crossing_inside_box", -1},   {"bow_tie", -1},
-      {"holes_along_the_outline_around_a_hole", 50}};
+      {"holes_along_the_outline_around_a_hole", 50}, {"triangle_along_a_hole_touching_the_top", 105}};
   return cases;
 }
 
