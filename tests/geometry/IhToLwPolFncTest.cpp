@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -89,12 +90,9 @@ TEST(IhToLwPolFnc, NoHolesGivesTheOutline) {
   EXPECT_EQ(Vec(out), Vec(is.outlineIds));
 }
 
-TEST(IhToLwPolFnc, BridgeFromTheThirdOutlineVertex) {
-  Island is;
-  is.SetOutline(Square(0, 0, 10, true));
-  is.AddHole(Square(7, 7, 2, true));
-  DynamicArray<int> out;
-  ASSERT_TRUE(is.Run(out));
+// The one hole bridged from the outline's third corner (index 2): the loop runs 0, 1, 2, round
+// the hole from its joint and back, 2, 3, then the outline's tail.
+void ExpectBridgedAtThirdCorner(const Island& is, const DynamicArray<int>& out, std::initializer_list<int> tail) {
   const HConnect<double>& c = is.connects.items[0];
   ASSERT_EQ(c.loopA, 0);
   ASSERT_EQ(c.vertA, 2);
@@ -102,8 +100,19 @@ TEST(IhToLwPolFnc, BridgeFromTheThirdOutlineVertex) {
   std::vector<int> want = {0, 1, 2};
   for (int id : HoleFrom(h, c.vertB)) want.push_back(id);
   for (int id : {h.items[c.vertB], 2, 3}) want.push_back(id);
+  want.insert(want.end(), tail);
   EXPECT_EQ(Vec(out), want);
-  EXPECT_EQ(is.At(h.items[c.vertB]), P2(9, 9));
+}
+
+TEST(IhToLwPolFnc, BridgeFromTheThirdOutlineVertex) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  is.AddHole(Square(7, 7, 2, true));
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  const HConnect<double>& c = is.connects.items[0];
+  ExpectBridgedAtThirdCorner(is, out, {});
+  EXPECT_EQ(is.At(is.holes.items[0]->indices->items[c.vertB]), P2(9, 9));
   EXPECT_EQ(c.flags & 12, 12);  // walked there and back
 }
 
@@ -166,14 +175,7 @@ TEST(IhToLwPolFnc, OutlineThroughItsFirstPointTwiceKeepsItsTail) {
   is.AddHole(Square(7, 7, 2, true));
   DynamicArray<int> out;
   ASSERT_TRUE(is.Run(out));
-  const HConnect<double>& c = is.connects.items[0];
-  ASSERT_EQ(c.loopA, 0);
-  ASSERT_EQ(c.vertA, 2);
-  const DynamicArray<int>& h = *is.holes.items[0]->indices;
-  std::vector<int> want = {0, 1, 2};
-  for (int id : HoleFrom(h, c.vertB)) want.push_back(id);
-  for (int id : {h.items[c.vertB], 2, 3, 0, 4, 5, 6, 7, 4}) want.push_back(id);
-  EXPECT_EQ(Vec(out), want);
+  ExpectBridgedAtThirdCorner(is, out, {0, 4, 5, 6, 7, 4});
 }
 
 TEST(JoinIslandsFnc, SplicesAtTheSharedPoint) {
