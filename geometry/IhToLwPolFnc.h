@@ -12,6 +12,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "geometry/IhIslandView.h"
 #include "geometry/Points.h"
+#include "math/Angles.h"
 #include "math/BBox.h"
 #include "math/Vec.h"
 
@@ -490,17 +491,23 @@ namespace ihtolwpol_detail {
 template <class T>
 T TurnAcw(const Vec2<T>& a, const Vec2<T>& b) {
   const T t = std::atan2(Cross2(a, b), a.x * b.x + a.y * b.y);
-  return t < 0 ? t + T(6.283185307179586) : t;
+  return t < 0 ? t + T(2 * kPi) : t;
 }
 
-// The face lies left of loop l's edges: the outline runs anticlockwise round it, a hole clockwise.
+// Per loop, whether the face lies left of its edges: the outline runs anticlockwise round it, a
+// hole clockwise.
 template <class I>
-bool FaceOnLeft(const I& island, int l) {
+bool FacesOnLeft(const I& island, DynamicArray<char>& left) {
   using View = IhIslandView<I>;
-  const int n = View::VertCount(island, l);
-  decltype(View::Pos2d(island, l, 0).x) a = 0;
-  for (int v = 0; v < n; ++v) a += Cross2(View::Pos2d(island, l, v), View::Pos2d(island, l, (v + 1) % n));
-  return (l == 0) == (a > 0);
+  const int L = View::LoopCount(island);
+  if (!left.ReAlloc(L)) return false;
+  for (int l = 0; l < L; ++l) {
+    const int n = View::VertCount(island, l);
+    decltype(View::Pos2d(island, l, 0).x) a = 0;
+    for (int v = 0; v < n; ++v) a += Cross2(View::Pos2d(island, l, v), View::Pos2d(island, l, (v + 1) % n));
+    left.items[l] = (l == 0) == (a > 0);
+  }
+  return true;
 }
 
 // From vertex v of loop l, the directions to its neighbours along the loop, past points at the
@@ -1759,8 +1766,7 @@ struct BridgeSearch {
     const int L = View::LoopCount(island), V = loopStart.items[L];
     DynamicArray<char> left;
     DynamicArray<HoleByDist<int>> byId;  // (point id number, slot)
-    if (!left.ReAlloc(L) || !byId.ReAlloc(V)) return false;
-    for (int l = 0; l < L; ++l) left.items[l] = FaceOnLeft(island, l);
+    if (!FacesOnLeft(island, left) || !byId.ReAlloc(V)) return false;
     for (int k = 0; k < V; ++k) byId.items[k] = HoleByDist<int>{cid.items[k], k};
     std::sort(byId.items, byId.items + V);
     auto slotLoop = [&](int k) { return int(std::upper_bound(loopStart.items, loopStart.items + L + 1, k) - loopStart.items) - 1; };
@@ -1948,7 +1954,9 @@ bool WalkByCorners(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, 
   const int H = connects.count, L = View::LoopCount(island);
   DynamicArray<int> loopStart, rank;  // rank per end: 2 j side A, 2 j + 1 side B
   DynamicArray<HoleByDist<int>> at;   // (slot, end)
-  if (!loopStart.ReAlloc(L + 1) || !rank.ReAlloc(2 * H) || !at.ReAllocMem(2 * H)) return false;
+  DynamicArray<char> faceLeft;
+  if (!loopStart.ReAlloc(L + 1) || !rank.ReAlloc(2 * H) || !at.ReAllocMem(2 * H) || !FacesOnLeft(island, faceLeft))
+    return false;
   loopStart.items[0] = 0;
   for (int l = 0; l < L; ++l) loopStart.items[l + 1] = loopStart.items[l] + View::VertCount(island, l);
   for (int j = 0; j < H; ++j) {
@@ -1965,7 +1973,7 @@ bool WalkByCorners(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, 
     if (e - g < 2) continue;
     const HC& c0 = connects.items[at.items[g].j / 2];
     const int l = at.items[g].j % 2 ? c0.loopB : c0.loopA, v = at.items[g].j % 2 ? c0.vertB : c0.vertA;
-    const bool left = FaceOnLeft(island, l);
+    const bool left = faceLeft.items[l] != 0;
     Vec2<T> toPrev, toNext;
     if (!ToNeighbours(island, l, v, toPrev, toNext)) return false;
     const Vec2<T> p = View::Pos2d(island, l, v);
@@ -1979,7 +1987,7 @@ bool WalkByCorners(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, 
       if (d.x == 0 && d.y == 0) {
         Vec2<T> oPrev, oNext;
         if (!ToNeighbours(island, ol, ov, oPrev, oNext)) return false;
-        d = AwayFromFace(oPrev, oNext, FaceOnLeft(island, ol));
+        d = AwayFromFace(oPrev, oNext, faceLeft.items[ol] != 0);
       }
       sweep.Add(HoleByDist<T>{SweepFromPrev(toPrev, d, left), at.items[k].j}, 8);
     }

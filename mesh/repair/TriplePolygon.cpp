@@ -1186,7 +1186,6 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n, TwiceAreaSum2d<T>* area
   return UnitScaleOfExtent(hix - lox, hiy - loy);
 }
 
-
 // Clips the whole loop by the rescue, in place of what the walk made of it; positions at unit
 // size, rounding in the given size.
 template <class T>
