@@ -701,7 +701,7 @@ void Pol::CalcEdgPerpOut(BRay<double>& out, int edge, double t) const {
 
 // ---- loop structure ----
 
-void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool positions) const {
+void Pol::PartAtRepeats(Container<DynamicArray<int>>& islands, Container<DynamicArray<int>>& holes) const {
   int n = points.count;
   if (n == 0) return;
   DynamicArray<int>& counter = PointCounters();
@@ -712,11 +712,9 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
   for (int k = 0; k < n; ++k) counter.items[points.items[k]] = 0;
   bool repeats = false;
   for (int k = 0; k < n; ++k) repeats |= ++counter.items[points.items[k]] > 1;
-  auto write = [&](DynamicArray<int>& out, int pos) { out.Add(positions ? pos : points.items[pos], n + 1); };
   if (!repeats) {
-    DynamicArray<int>& out = loops.AddEmptyM(4);
-    for (int k = 0; k < n; ++k) write(out, k);
-    if (closed) write(out, 0);
+    DynamicArray<int>& out = islands.AddEmptyM(4);
+    for (int k = 0; k < n; ++k) out.Add(k, n);
     return;
   }
   // The planar form is a cache, built when missing.
@@ -747,15 +745,13 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
   };
   auto pnt = [&](int v) { return points.items[v]; };
 
-  Container<DynamicArray<int>> islands, holes;
   auto classify = [&](DynamicArray<int> const& sub) {
     // What is left of a spike or a bridge walked out and back is no loop.
     if (sub.count < 3) return;
     VectorArray<Vec2<double>, double> p2;
     for (int k = 0; k < sub.count; ++k) p2.Add(f.items[sub.items[k]], sub.count);
     DynamicArray<int>& out = acw(p2, CalcAcwOrient2dFnc(p2)) != faceAcw ? holes.AddEmptyM(4) : islands.AddEmptyM(4);
-    for (int k = 0; k < sub.count; ++k) write(out, sub.items[k]);
-    if (closed && sub.count > 0) write(out, sub.items[0]);
+    out = sub;
   };
 
   int start = 0, cur = 0;
@@ -802,20 +798,81 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
       cur = nx;
     }
   }
+}
+
+void Pol::WriteLoop(DynamicArray<int>& out, const DynamicArray<int>& sub, bool closed, bool positions) const {
+  for (int k = 0; k < sub.count; ++k) out.Add(positions ? sub.items[k] : points.items[sub.items[k]], sub.count + 1);
+  if (closed && sub.count > 0) out.Add(positions ? sub.items[0] : points.items[sub.items[0]], sub.count + 1);
+}
+
+void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool positions) const {
+  Container<DynamicArray<int>> islands, holes;
+  PartAtRepeats(islands, holes);
   if (islands.count == 0) return;
-  loops.AddOwned(islands.items[0], 4);
-  islands.items[0] = nullptr;
-  for (int k = 0; k < holes.count; ++k) {
-    loops.AddOwned(holes.items[k], 4);
-    holes.items[k] = nullptr;
+  WriteLoop(loops.AddEmptyM(4), *islands.items[0], closed, positions);
+  for (int k = 0; k < holes.count; ++k) WriteLoop(loops.AddEmptyM(4), *holes.items[k], closed, positions);
+}
+
+void Pol::SeparateIslands(Container<Container<DynamicArray<int>>>& faces, bool closed, bool positions) const {
+  Container<DynamicArray<int>> islands, holes;
+  PartAtRepeats(islands, holes);
+  if (islands.count == 0) return;
+  // Each hole goes with the smallest island that holds its corners and edge middles, none of them
+  // outside it; one that lies on islands' edges only goes with the first, as the outline's holes.
+  DynamicArray<int> owner;
+  if (!owner.ReAlloc(holes.count)) return;
+  if (islands.count == 1) {
+    for (int h = 0; h < holes.count; ++h) owner.items[h] = 0;
+  } else {
+    const Planar& f = *pol2d.object;
+    BBox2D<double> box;
+    box.SetPntArray(f.items, f.count);
+    const double tol = 1e-9 * std::fmax(box.max.x - box.min.x, box.max.y - box.min.y);
+    Container<VectorArray<Vec2<double>, double>> rings;
+    DynamicArray<double> area;
+    for (int i = 0; i < islands.count; ++i) {
+      VectorArray<Vec2<double>, double>& r = rings.AddEmptyM(islands.count);
+      for (int k = 0; k < islands.items[i]->count; ++k) r.Add(f.items[islands.items[i]->items[k]], islands.items[i]->count);
+      double total = 0;
+      area.Add(std::fabs(CalcTwiceArea2dFnc(r, total)), islands.count);
+    }
+    for (int h = 0; h < holes.count; ++h) {
+      const DynamicArray<int>& hole = *holes.items[h];
+      owner.items[h] = 0;
+      double best = -1;
+      for (int i = 0; i < islands.count; ++i) {
+        bool in = false, out = false;
+        for (int k = 0; k < hole.count && !out; ++k) {
+          const Vec2<double>& a = f.items[hole.items[k]];
+          const Vec2<double>& b = f.items[hole.items[(k + 1) % hole.count]];
+          for (const Vec2<double>& q : {a, (a + b) * 0.5}) {
+            const e_BoundEdge at = IsPntInPolygonFnc(q, *rings.items[i], tol);
+            in |= at == e_BoundEdgeInside;
+            out |= at == e_BoundEdgeOutside;
+          }
+        }
+        if (in && !out && (best < 0 || area.items[i] < best)) {
+          best = area.items[i];
+          owner.items[h] = i;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < islands.count; ++i) {
+    Container<DynamicArray<int>>& face = faces.AddEmptyM(islands.count);
+    WriteLoop(face.AddEmptyM(4), *islands.items[i], closed, positions);
+    for (int h = 0; h < holes.count; ++h)
+      if (owner.items[h] == i) WriteLoop(face.AddEmptyM(4), *holes.items[h], closed, positions);
   }
 }
 
 void Pol::ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) const {
-  Container<DynamicArray<int>> loops;
-  SeparateIh(loops, false, false);
-  for (int l = 0; l < loops.count; ++l) {
-    const DynamicArray<int>& lp = *loops.items[l];
+  // Every piece of a face that falls into pieces where its loop passes a point twice.
+  Container<Container<DynamicArray<int>>> faces;
+  SeparateIslands(faces, false, false);
+  for (int i = 0; i < faces.count; ++i)
+  for (int l = 0; l < faces.items[i]->count; ++l) {
+    const DynamicArray<int>& lp = *faces.items[i]->items[l];
     for (int k = 0; k < lp.count; ++k) {
       int a = lp.items[k], b = lp.items[(k + 1) % lp.count];
       BaseSegment<double>* s = freeCopies ? new LineSegment<double>(pnts->Pos(a), pnts->Pos(b))

@@ -109,6 +109,9 @@ class Pol {
   // The outline, then the holes (point indices, or positions with positions set; the first
   // entry repeated with closed set).
   void SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool positions) const;
+  // The same for every piece of a face whose loop passes a point twice: a piece's outline, then
+  // the holes inside it.
+  void SeparateIslands(Container<Container<DynamicArray<int>>>& faces, bool closed, bool positions) const;
   void ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) const;
   bool ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const;
   // Appends the triangles of the polygon in its plane (point indices, corner positions), each
@@ -197,6 +200,10 @@ class Pol {
   // outline's frame;
   // original receives the outline's list, rest copies of the other kept holes. False, all
   // untouched, when no kept hole touches.
+  // The loop's parts where it passes a point twice, as positions: pieces that run as the face
+  // does and holes, in the order found; a loop that passes no point twice is one piece.
+  void PartAtRepeats(Container<DynamicArray<int>>& islands, Container<DynamicArray<int>>& holes) const;
+  void WriteLoop(DynamicArray<int>& out, const DynamicArray<int>& sub, bool closed, bool positions) const;
   bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes, const DynamicArray<char>& keep,
                     const DynamicArray<IhTouch<double>>& touches, double tol,
                     Container<Polygon2D<Points<double>, double>>& rest,

@@ -114,6 +114,11 @@ void FSurf::AllocPolygon(Pol const& pol, SurfTopoD const& topo) {
   if (!points) return;
   Container<DynamicArray<int>> lists;
   pol.SeparateIh(lists, true, false);
+  AllocPolygon(lists, topo);
+}
+
+void FSurf::AllocPolygon(Container<DynamicArray<int>> const& lists, SurfTopoD const& topo) {
+  if (!points) return;
   for (int i = 0; i < lists.count; ++i) {
     const DynamicArray<int>& ids = *lists.items[i];
     const int b = ids.count;

@@ -32,6 +32,8 @@ class FSurf : public Surf {
   // The polygon's loops; an edge the topology knows becomes its NURBS edge in the loop's
   // direction, any other a line.
   void AllocPolygon(Pol const& pol, SurfTopoD const& topo);
+  // From closed point-id lists, the outline first, then the holes.
+  void AllocPolygon(Container<DynamicArray<int>> const& lists, SurfTopoD const& topo);
   // One loop from segs remapped into the remap's destination store; false for no segments or a
   // lone straight one.
   bool AllocPatchRemap(Remap<double>& remap, Container<BaseSegment<double>> const& segs);

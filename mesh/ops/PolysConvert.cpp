@@ -3,6 +3,7 @@
 // decomposition of a planar outline. A splitter replaces its polygon only when the pieces cover
 // it: a triangulation or decomposition that stops early would otherwise lose part of the face.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -424,16 +425,21 @@ void Polys::PolysToFSurf(DynamicArray<int>* out) {
   for (int i = 0; i < n; ++i) {
     const Pol* p = pols.items[i];
     if (!p || p->points.count <= 2) continue;
-    const int at = surfs.count;
-    if (out) out->Add(at, n);
-    FSurf* f = new FSurf(pnts);
-    f->SetElemSketchMat(p->elem, p->sketch, p->mat);
-    f->AllocPolygon(*p, topoSurf);
+    // A face whose loop passes a point twice may fall into pieces there: a surface each.
+    Container<Container<DynamicArray<int>>> pieces;
+    p->SeparateIslands(pieces, true, false);
     const Vec3<double> nrm = PolNormal(i);
-    if (nrm.LengthSq() > 0) f->AlignSurf(nrm);
-    surfs.AddOwned(static_cast<Surf*>(f), n);
-    topoSurf.AddSurfPntSurfI(at);
-    topoSurf.AddSurfEdges(at);
+    for (int k = 0; k < std::max(1, pieces.count); ++k) {
+      const int at = surfs.count;
+      if (out) out->Add(at, n);
+      FSurf* f = new FSurf(pnts);
+      f->SetElemSketchMat(p->elem, p->sketch, p->mat);
+      if (k < pieces.count) f->AllocPolygon(*pieces.items[k], topoSurf);
+      if (nrm.LengthSq() > 0) f->AlignSurf(nrm);
+      surfs.AddOwned(static_cast<Surf*>(f), n);
+      topoSurf.AddSurfPntSurfI(at);
+      topoSurf.AddSurfEdges(at);
+    }
   }
 }
 

@@ -233,15 +233,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Holes that fill the outline leave no face to cover.
   if (!(want > 1e-9 * outline)) return 0;
   CheckCover(l, p, s, true, want, "a face with holes is not covered whole");
-  // Parted into its loops again and bridged again, as a tool that reads the face back builds it,
-  // the loop keeps its edges: the face and walls built on the parted loops meet edge to edge.
-  // (Parting keeps one piece of a face whose pieces meet at points: such a face is left out.)
-  Container<DynamicArray<int>> parted;
-  p.SeparateIh(parted, false, false);
+  // Parted into its pieces and their holes and each bridged again, as a tool that reads the face
+  // back builds it, the loop keeps its area and its edges: the faces and walls built on the parted
+  // loops meet edge to edge.
+  Container<Container<DynamicArray<int>>> pieces;
+  p.SeparateIslands(pieces, false, false);
   double partedArea = 0;
-  for (int k = 0; k < parted.count; ++k) partedArea += (k == 0 ? 1 : -1) * l.AreaOf(*parted.items[k]);
-  Pol again(l.pts, parted, 1e-10);
-  if (std::fabs(partedArea - want) <= 1e-9 * want && loopedges::EdgesLeft(l.pts, again.points) != loopedges::EdgesLeft(l.pts, p.points))
+  loopedges::Edges again;
+  for (int i = 0; i < pieces.count; ++i) {
+    Container<DynamicArray<int>>& piece = *pieces.items[i];
+    for (int k = 0; k < piece.count; ++k) partedArea += (k == 0 ? 1 : -1) * l.AreaOf(*piece.items[k]);
+    loopedges::AddEdgesLeft(again, l.pts, Pol(l.pts, piece, 1e-10).points);
+  }
+  // (A loop that passes two points twice each, one between the other's passes, is not parted
+  // whole: such a face is left out.)
+  if (std::fabs(partedArea - want) <= 1e-9 * want && again != loopedges::EdgesLeft(l.pts, p.points))
     FuzzFinding("a bridged loop bridged again changes its edges");
   // The bridged loop as a face of its own, a point repeated on it a point of its own each time.
   DynamicArray<int> loop;

@@ -431,6 +431,47 @@ TEST(Pol, SeparateIhGivesBackEveryHole) {
   }
 }
 
+// Two squares, each with a hole, meeting at a corner, as one loop listed from every place either
+// way round: SeparateIh keeps the first piece and every hole; SeparateIslands gives each piece
+// with its own hole; ExportEdges gives the edges of both.
+TEST(Pol, AFaceMetAtACornerPartsIntoItsPieces) {
+  Points<double> s;
+  for (auto q : {polyfix::P2{4, 4}, {0, 4}, {0, 0}, {4, 0}, {8, 4}, {8, 8}, {4, 8}, {1, 1}, {1, 3}, {3, 3}, {3, 1},
+                 {7, 7}, {7, 5}, {5, 5}, {5, 7}})
+    s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 16);
+  const std::vector<int> loop = {0, 1, 2, 7, 8, 9, 10, 7, 2, 3, 0, 4, 5, 11, 12, 13, 14, 11, 5, 6};
+  const std::set<std::set<std::set<int>>> want = {{{0, 1, 2, 3}, {7, 8, 9, 10}}, {{0, 4, 5, 6}, {11, 12, 13, 14}}};
+  const auto ids = [](const DynamicArray<int>& l) { return std::set<int>(l.items, l.items + l.count); };
+  for (bool reversed : {false, true})
+    for (int start = 0; start < int(loop.size()); ++start) {
+      SCOPED_TRACE(std::to_string(start) + (reversed ? ", reversed" : ""));
+      std::vector<int> idx;
+      for (int k = 0; k < int(loop.size()); ++k) {
+        const int m = int(loop.size());
+        idx.push_back(loop[size_t(((start + (reversed ? -k : k)) % m + m) % m)]);
+      }
+      Pol p(s, idx.data(), int(idx.size()));
+      Container<DynamicArray<int>> first;
+      p.SeparateIh(first, false, false);
+      ASSERT_EQ(first.count, 3);
+      std::set<std::set<int>> holes;
+      for (int k = 1; k < 3; ++k) holes.insert(ids(*first.items[k]));
+      EXPECT_EQ(holes, (std::set<std::set<int>>{{7, 8, 9, 10}, {11, 12, 13, 14}}));
+      Container<Container<DynamicArray<int>>> pieces;
+      p.SeparateIslands(pieces, false, false);
+      std::set<std::set<std::set<int>>> got;
+      for (int i = 0; i < pieces.count; ++i) {
+        std::set<std::set<int>> piece;
+        for (int k = 0; k < pieces.items[i]->count; ++k) piece.insert(ids(*pieces.items[i]->items[k]));
+        got.insert(piece);
+      }
+      EXPECT_EQ(got, want);
+      Container<BaseSegment<double>> edges;
+      p.ExportEdges(edges, true);
+      EXPECT_EQ(edges.count, 16);
+    }
+}
+
 namespace {
 
 using Loop = std::vector<polyfix::P2>;
@@ -623,8 +664,9 @@ Cover CoverOfLoops(Laid& in, int& bridged) {
 // holes along the outline's edges meeting each other and boxing in another hole), a loop that
 // passes one place twice, a bridge out and back through separate points at the same
 // places, spikes: from every start corner, both ways round, in three planes, the triangles cover
-// the face whole, none turned over. The bridged loop parted into its loops again and bridged
-// again keeps its edges: no corner of a hole is put on an edge of the outline it lay along.
+// the face whole, none turned over. The bridged loop parted into its pieces and their holes and
+// each bridged again keeps its edges: no corner of a hole is put on an edge of the outline it lay
+// along, and no piece is lost.
 TEST(Pol, LoopsThatMeetTriangulateWhole) {
   for (const char* name : {"corner_on_corner", "corner_on_corner_square", "two_holes_share_a_corner",
                            "two_holes_share_a_corner_b", "two_holes_share_an_edge", "hole_splits_face",
@@ -642,10 +684,11 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
         EXPECT_TRUE(got.whole);
         EXPECT_EQ(got.flipped, 0);
         EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
-        Container<DynamicArray<int>> parted;
-        p.SeparateIh(parted, false, false);
-        Pol again(in.s, parted, 1e-10);
-        EXPECT_EQ(loopedges::EdgesLeft(in.s, again.points), loopedges::EdgesLeft(in.s, p.points));
+        Container<Container<DynamicArray<int>>> pieces;
+        p.SeparateIslands(pieces, false, false);
+        loopedges::Edges again;
+        for (int i = 0; i < pieces.count; ++i) loopedges::AddEdgesLeft(again, in.s, Pol(in.s, *pieces.items[i], 1e-10).points);
+        EXPECT_EQ(again, loopedges::EdgesLeft(in.s, p.points));
       });
   }
 }

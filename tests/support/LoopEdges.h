@@ -14,8 +14,8 @@ namespace loopedges {
 
 using Edges = std::map<std::pair<std::array<double, 3>, std::array<double, 3>>, int>;
 
-inline Edges EdgesLeft(const Points<double>& pts, const DynamicArray<int>& loop) {
-  Edges left;
+// Adds a loop's edges to those of loops before it.
+inline void AddEdgesLeft(Edges& left, const Points<double>& pts, const DynamicArray<int>& loop) {
   const auto at = [&](int k) {
     const Vec3<double>& q = pts.Pos(loop.items[k % loop.count]);
     return std::array<double, 3>{q.x, q.y, q.z};
@@ -29,6 +29,11 @@ inline Edges EdgesLeft(const Points<double>& pts, const DynamicArray<int>& loop)
     else if (--back->second == 0)
       left.erase(back);
   }
+}
+
+inline Edges EdgesLeft(const Points<double>& pts, const DynamicArray<int>& loop) {
+  Edges left;
+  AddEdgesLeft(left, pts, loop);
   return left;
 }
 

@@ -266,6 +266,26 @@ TEST_F(ExtrudeServers, FacesWhoseLoopsMeetBuildTheirSolid) {
   }
 }
 
+// A face whose loop meets itself at one corner, the corner a single point of the mesh: both
+// squares are built, every listing.
+TEST_F(ExtrudeServers, AFaceMetAtACornerBuildsEveryPiece) {
+  const std::vector<V3> at = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(2, 1, 0), V3(2, 2, 0), V3(1, 2, 0), V3(0, 1, 0)};
+  const std::vector<int> loop = {0, 1, 2, 3, 4, 5, 2, 6};
+  for (bool reversed : {false, true})
+    for (int start = 0; start < int(loop.size()); ++start) {
+      SCOPED_TRACE(std::to_string(start) + (reversed ? ", reversed" : ""));
+      Fresh();
+      std::vector<st_GCoreVertex*> ids, face;
+      for (const V3& q : at) ids.push_back(P(q));
+      const int m = int(loop.size());
+      for (int k = 0; k < m; ++k) face.push_back(ids[size_t(loop[size_t(((start + (reversed ? -k : k)) % m + m) % m)])]);
+      Hst().SelectPolygon(Hst().AddPolygon(HS_FACE, face), true);
+      const Built b = ExtrudeSelectedByOne(at[0]);
+      EXPECT_TRUE(b.closed);
+      EXPECT_NEAR(b.volume, 2, 1e-9);
+    }
+}
+
 TEST_F(ExtrudeServers, TouchingQuadsShareAZoneWhileGrouped) {
   Row(3, {true, true, false});
   {
@@ -450,3 +470,4 @@ TEST_F(ExtrudeServers, ToolPanelValues) {
 }  // namespace
 
 }  // namespace extrude_server_test
+
