@@ -57,7 +57,14 @@ uint32_t GxElements::SketchColourOf(int sketch) {
 EPolDat::EPolDat(Pol& pol, Container<CMaterial>& materials) : mat(pol.mat), sketch(pol.sketch) {
   if (!pol.pnts) return;
   if (!pol.pol2d.object) pol.Alloc2d();
-  pol.SeparateIh(rings, false, false);
+  // Every piece's outline and holes, where the loop meets itself at a corner.
+  Container<Container<DynamicArray<int>>> pieces;
+  pol.SeparateIslands(pieces, false, false);
+  for (int i = 0; i < pieces.count; ++i)
+    for (int k = 0; k < pieces.items[i]->count; ++k) {
+      rings.AddOwned(pieces.items[i]->items[k], 4);
+      pieces.items[i]->items[k] = nullptr;
+    }
 
   uint32_t face = GxElements::GREY;
   if (mat >= 0 && mat < materials.count && materials.items[mat]) {

@@ -13,7 +13,7 @@ class EPolDat {
  public:
   int32_t mat = -1;  // polygons only
   int32_t sketch = -1;
-  Container<DynamicArray<int>> rings;           // outline and holes (polygons only)
+  Container<DynamicArray<int>> rings;           // every piece's outline and holes (polygons only)
   DynamicArray<s_GxVert_PosNormCol> triangles;  // three vertices per triangle
   DynamicArray<s_GxVert_PosCol> edges;          // two vertices per line segment
 

@@ -136,6 +136,15 @@ TEST(GxElements, TriangleOrderFollowsThePlanarTurning) {
   }
 }
 
+// A face whose loop meets itself at a corner draws the edges of both its pieces.
+TEST(GxElements, AFaceMetAtACornerDrawsTheEdgesOfEveryPiece) {
+  Store s({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {0, 1}});
+  Pol p(s.pts, Ids({0, 1, 2, 3, 4, 5, 2, 6}));
+  Container<CMaterial> none;
+  EPolDat d(p, none);
+  EXPECT_EQ(d.edges.count, 2 * 8);
+}
+
 TEST(GxElements, CurvesAreSampledOneDivisionShortOfTheirEnd) {
   Store s({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   GxElements e;
