@@ -801,7 +801,8 @@ void Pol::PartAtRepeats(Container<DynamicArray<int>>& islands, Container<Dynamic
 }
 
 void Pol::WriteLoop(DynamicArray<int>& out, const DynamicArray<int>& sub, bool closed, bool positions) const {
-  for (int k = 0; k < sub.count; ++k) out.Add(positions ? sub.items[k] : points.items[sub.items[k]], sub.count + 1);
+  for (int k = 0; k < sub.count; ++k)
+    out.Add(positions ? sub.items[k] : points.items[sub.items[k]], sub.count + 1);
   if (closed && sub.count > 0) out.Add(positions ? sub.items[0] : points.items[sub.items[0]], sub.count + 1);
 }
 
@@ -832,7 +833,8 @@ void Pol::SeparateIslands(Container<Container<DynamicArray<int>>>& faces, bool c
     DynamicArray<double> area;
     for (int i = 0; i < islands.count; ++i) {
       VectorArray<Vec2<double>, double>& r = rings.AddEmptyM(islands.count);
-      for (int k = 0; k < islands.items[i]->count; ++k) r.Add(f.items[islands.items[i]->items[k]], islands.items[i]->count);
+      for (int k = 0; k < islands.items[i]->count; ++k)
+        r.Add(f.items[islands.items[i]->items[k]], islands.items[i]->count);
       double total = 0;
       area.Add(std::fabs(CalcTwiceArea2dFnc(r, total)), islands.count);
     }
@@ -871,15 +873,15 @@ void Pol::ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) cons
   Container<Container<DynamicArray<int>>> faces;
   SeparateIslands(faces, false, false);
   for (int i = 0; i < faces.count; ++i)
-  for (int l = 0; l < faces.items[i]->count; ++l) {
-    const DynamicArray<int>& lp = *faces.items[i]->items[l];
-    for (int k = 0; k < lp.count; ++k) {
-      int a = lp.items[k], b = lp.items[(k + 1) % lp.count];
-      BaseSegment<double>* s = freeCopies ? new LineSegment<double>(pnts->Pos(a), pnts->Pos(b))
-                                          : new LineSegment<double>(*pnts, a, b);
-      out.AddOwned(s, lp.count);
+    for (int l = 0; l < faces.items[i]->count; ++l) {
+      const DynamicArray<int>& lp = *faces.items[i]->items[l];
+      for (int k = 0; k < lp.count; ++k) {
+        int a = lp.items[k], b = lp.items[(k + 1) % lp.count];
+        BaseSegment<double>* s = freeCopies ? new LineSegment<double>(pnts->Pos(a), pnts->Pos(b))
+                                            : new LineSegment<double>(*pnts, a, b);
+        out.AddOwned(s, lp.count);
+      }
     }
-  }
 }
 
 bool Pol::ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const {

@@ -436,11 +436,12 @@ TEST(Pol, SeparateIhGivesBackEveryHole) {
 // with its own hole; ExportEdges gives the edges of both.
 TEST(Pol, AFaceMetAtACornerPartsIntoItsPieces) {
   Points<double> s;
-  for (auto q : {polyfix::P2{4, 4}, {0, 4}, {0, 0}, {4, 0}, {8, 4}, {8, 8}, {4, 8}, {1, 1}, {1, 3}, {3, 3}, {3, 1},
-                 {7, 7}, {7, 5}, {5, 5}, {5, 7}})
-    s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 16);
+  const polyfix::P2 at[] = {{4, 4}, {0, 4}, {0, 0}, {4, 0}, {8, 4}, {8, 8}, {4, 8}, {1, 1},
+                            {1, 3}, {3, 3}, {3, 1}, {7, 7}, {7, 5}, {5, 5}, {5, 7}};
+  for (const polyfix::P2& q : at) s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 16);
   const std::vector<int> loop = {0, 1, 2, 7, 8, 9, 10, 7, 2, 3, 0, 4, 5, 11, 12, 13, 14, 11, 5, 6};
-  const std::set<std::set<std::set<int>>> want = {{{0, 1, 2, 3}, {7, 8, 9, 10}}, {{0, 4, 5, 6}, {11, 12, 13, 14}}};
+  const std::set<std::set<std::set<int>>> want = {{{0, 1, 2, 3}, {7, 8, 9, 10}},
+                                                  {{0, 4, 5, 6}, {11, 12, 13, 14}}};
   const auto ids = [](const DynamicArray<int>& l) { return std::set<int>(l.items, l.items + l.count); };
   for (bool reversed : {false, true})
     for (int start = 0; start < int(loop.size()); ++start) {
@@ -687,7 +688,8 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
         Container<Container<DynamicArray<int>>> pieces;
         p.SeparateIslands(pieces, false, false);
         loopedges::Edges again;
-        for (int i = 0; i < pieces.count; ++i) loopedges::AddEdgesLeft(again, in.s, Pol(in.s, *pieces.items[i], 1e-10).points);
+        for (int i = 0; i < pieces.count; ++i)
+          loopedges::AddEdgesLeft(again, in.s, Pol(in.s, *pieces.items[i], 1e-10).points);
         EXPECT_EQ(again, loopedges::EdgesLeft(in.s, p.points));
       });
   }

@@ -269,7 +269,8 @@ TEST_F(ExtrudeServers, FacesWhoseLoopsMeetBuildTheirSolid) {
 // A face whose loop meets itself at one corner, the corner a single point of the mesh: both
 // squares are built, every listing.
 TEST_F(ExtrudeServers, AFaceMetAtACornerBuildsEveryPiece) {
-  const std::vector<V3> at = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(2, 1, 0), V3(2, 2, 0), V3(1, 2, 0), V3(0, 1, 0)};
+  const std::vector<V3> at = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(2, 1, 0),
+                              V3(2, 2, 0), V3(1, 2, 0), V3(0, 1, 0)};
   const std::vector<int> loop = {0, 1, 2, 3, 4, 5, 2, 6};
   for (bool reversed : {false, true})
     for (int start = 0; start < int(loop.size()); ++start) {
@@ -278,7 +279,8 @@ TEST_F(ExtrudeServers, AFaceMetAtACornerBuildsEveryPiece) {
       std::vector<st_GCoreVertex*> ids, face;
       for (const V3& q : at) ids.push_back(P(q));
       const int m = int(loop.size());
-      for (int k = 0; k < m; ++k) face.push_back(ids[size_t(loop[size_t(((start + (reversed ? -k : k)) % m + m) % m)])]);
+      for (int k = 0; k < m; ++k)
+        face.push_back(ids[size_t(loop[size_t(((start + (reversed ? -k : k)) % m + m) % m)])]);
       Hst().SelectPolygon(Hst().AddPolygon(HS_FACE, face), true);
       const Built b = ExtrudeSelectedByOne(at[0]);
       EXPECT_TRUE(b.closed);
@@ -470,4 +472,3 @@ TEST_F(ExtrudeServers, ToolPanelValues) {
 }  // namespace
 
 }  // namespace extrude_server_test
-
