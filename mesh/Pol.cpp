@@ -822,9 +822,8 @@ void Pol::SeparateIslands(Container<Container<DynamicArray<int>>>& faces, bool c
   // outside it; one that lies on islands' edges only goes with the first, as the outline's holes.
   DynamicArray<int> owner;
   if (!owner.ReAlloc(holes.count)) return;
-  if (islands.count == 1) {
-    for (int h = 0; h < holes.count; ++h) owner.items[h] = 0;
-  } else {
+  for (int h = 0; h < holes.count; ++h) owner.items[h] = 0;
+  if (islands.count > 1) {
     const Planar& f = *pol2d.object;
     BBox2D<double> box;
     box.SetPntArray(f.items, f.count);
@@ -840,7 +839,6 @@ void Pol::SeparateIslands(Container<Container<DynamicArray<int>>>& faces, bool c
     }
     for (int h = 0; h < holes.count; ++h) {
       const DynamicArray<int>& hole = *holes.items[h];
-      owner.items[h] = 0;
       double best = -1;
       for (int i = 0; i < islands.count; ++i) {
         bool in = false, out = false;
